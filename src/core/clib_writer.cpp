@@ -1,0 +1,19 @@
+#include "Clib.hpp"
+#include "num.hpp"
+
+namespace Clib {
+
+void STRWRITE(std::string& ST, long IND, int& OUT, std::int32_t TA) {
+    if (IND != txt::len(ST) + 1) xxxx::ERR_EXIT(999);
+    ST += num::int_text(TA);
+    OUT = txt::len(ST);
+}
+
+std::string int_text(std::int32_t TA) {
+    std::string s;
+    int out = 0;
+    STRWRITE(s, 1, out, TA);
+    return s;
+}
+
+} // namespace Clib

@@ -1,0 +1,143 @@
+#include "num.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+namespace num {
+
+double round_half_even(double x) {
+    if (!std::isfinite(x)) return x;
+    double f = std::floor(x);
+    double diff = x - f; // exact for every finite double
+    if (diff > 0.5) return f + 1.0;
+    if (diff < 0.5) return f;
+    return std::fmod(f, 2.0) == 0.0 ? f : f + 1.0;
+}
+
+namespace {
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+} // namespace
+
+bool parse_int32(std::string_view s, std::int32_t& value) {
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    bool neg = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+    if (i >= s.size()) return false;
+    std::int64_t v = 0;
+    for (; i < s.size(); ++i) {
+        if (!is_digit(s[i])) return false;
+        v = v * 10 + (s[i] - '0');
+        if (v > std::int64_t{1} << 31) v = (std::int64_t{1} << 31) + 1; // saturate: out of range anyway
+    }
+    if (neg) v = -v;
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) return false;
+    value = static_cast<std::int32_t>(v);
+    return true;
+}
+
+bool parse_real(std::string_view s, double& value) {
+    std::size_t i = 0, n = s.size();
+    while (i < n && s[i] == ' ') ++i;
+    bool neg = false;
+    if (i < n && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+    if (i >= n) return false;
+    char c = s[i];
+    if (!(c == '.' || is_digit(c) || c == 'E' || c == 'e')) {
+        if (n - i != 3) return false;
+        std::string w{lower(s[i]), lower(s[i + 1]), lower(s[i + 2])};
+        if (w == "inf") {
+            value = neg ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+            return true;
+        }
+        if (w == "nan") {
+            value = std::numeric_limits<double>::quiet_NaN();
+            return true;
+        }
+        return false;
+    }
+    // Mantissa: keep the significant digits and count the decimal exponent they need.
+    std::string digits;
+    std::int64_t exp10 = 0;
+    bool seen_nonzero = false;
+    for (; i < n && is_digit(s[i]); ++i) {
+        if (s[i] != '0' || seen_nonzero) {
+            seen_nonzero = true;
+            digits.push_back(s[i]);
+        }
+    }
+    std::int64_t int_digits = static_cast<std::int64_t>(digits.size());
+    if (i < n && s[i] == '.') {
+        ++i;
+        for (; i < n && is_digit(s[i]); ++i) {
+            if (s[i] != '0' || seen_nonzero) {
+                seen_nonzero = true;
+                digits.push_back(s[i]);
+            } else {
+                --int_digits; // a leading zero after the point lowers the magnitude
+            }
+        }
+    }
+    std::int64_t e = 0;
+    if (i < n && (s[i] == 'E' || s[i] == 'e')) {
+        ++i;
+        if (i >= n) return false;
+        bool eneg = false;
+        if (s[i] == '+' || s[i] == '-') eneg = s[i++] == '-';
+        for (; i < n && is_digit(s[i]); ++i) {
+            if (e < 1'000'000'000'000) e = e * 10 + (s[i] - '0');
+        }
+        if (eneg) e = -e;
+    }
+    if (i != n) return false;
+    if (digits.empty()) {
+        value = neg ? -0.0 : 0.0;
+        return true;
+    }
+    // The value is 0.DIGITS x 10^(int_digits + e). Far outside the double range the answer is known.
+    exp10 = int_digits + e;
+    if (exp10 > 400) {
+        value = neg ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+        return true;
+    }
+    if (exp10 < -400) {
+        value = neg ? -0.0 : 0.0;
+        return true;
+    }
+    std::string t = "0." + digits + "e" + std::to_string(exp10);
+    double v = 0.0;
+    auto r = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
+    if (r.ec == std::errc::result_out_of_range) {
+        v = exp10 > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    } else if (r.ec != std::errc{} || r.ptr != t.data() + t.size()) {
+        return false; // cannot happen: the text was built in the form from_chars reads
+    }
+    value = neg ? -v : v;
+    return true;
+}
+
+std::string int_text(std::int64_t v) {
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+Digits17 digits17(double x) {
+    char buf[40];
+    auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 16);
+    // d.dddddddddddddddde[+-]XX
+    Digits17 out{};
+    out.d[0] = buf[0];
+    for (int k = 1; k < 17; ++k) out.d[k] = buf[k + 1];
+    int e = 0;
+    const char* p = buf + 19; // the exponent sign
+    bool eneg = *p == '-';
+    for (++p; p < r.ptr; ++p) e = e * 10 + (*p - '0');
+    out.exp = eneg ? -e : e;
+    return out;
+}
+
+} // namespace num

@@ -1,0 +1,37 @@
+// Every conversion between numbers and texts of the evaluators, in one place. They use
+// std::from_chars / std::to_chars only, so the texts are the same under every locale.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace num {
+
+// Nearest integer, a value exactly halfway going to the even neighbour (2.5 -> 2, -2.5 -> -2).
+// Infinities and NaN come back unchanged.
+double round_half_even(double x);
+
+// The integer conversion of the readers: leading blanks, at most one sign, then one or more
+// decimal digits and nothing else, the value inside the 32-bit signed range.
+bool parse_int32(std::string_view s, std::int32_t& value);
+
+// The real conversion: leading blanks, at most one sign, then the word "Inf" or "Nan" in any
+// letter case, or a mantissa of digits with an optional "." and digits (either run may be empty)
+// and an optional exponent ("E" or "e" followed by at least one character: an optional sign and
+// digits, which may be none). Nothing may follow. The decimal is rounded to the nearest double;
+// beyond the double range it is infinity, below it zero, with the sign.
+bool parse_real(std::string_view s, double& value);
+
+// The decimal text of an integer: digits with a leading "-" for negatives.
+std::string int_text(std::int64_t v);
+
+// The 17 significant digits of |x| (x finite and non-zero), correctly rounded with ties to even,
+// trailing zeros kept, and the decimal exponent of the first digit.
+struct Digits17 {
+    char d[17];
+    int exp;
+};
+Digits17 digits17(double x);
+
+} // namespace num

@@ -1,0 +1,82 @@
+#include "text.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace txt {
+
+std::string slice(std::string_view s, long first, long count) {
+    if (first < 1) {
+        count -= 1 - first; // the characters before position 1 do not exist
+        first = 1;
+    }
+    if (count <= 0 || static_cast<std::size_t>(first) > s.size()) return {};
+    auto from = static_cast<std::size_t>(first - 1);
+    return std::string(s.substr(from, std::min(static_cast<std::size_t>(count), s.size() - from)));
+}
+
+GapText::GapText(std::string_view s) : buf_(s), gap_begin_(s.size()), gap_end_(s.size()) {}
+
+void GapText::move_gap(std::size_t to) {
+    std::size_t gap = gap_end_ - gap_begin_;
+    if (to < gap_begin_) {
+        std::size_t n = gap_begin_ - to;
+        std::memmove(&buf_[to + gap], &buf_[to], n);
+    } else if (to > gap_begin_) {
+        std::size_t n = to - gap_begin_;
+        std::memmove(&buf_[gap_begin_], &buf_[gap_end_], n);
+    }
+    gap_begin_ = to;
+    gap_end_ = to + gap;
+}
+
+void GapText::reserve_gap(std::size_t need) {
+    std::size_t gap = gap_end_ - gap_begin_;
+    if (gap >= need) return;
+    std::size_t tail = buf_.size() - gap_end_;
+    std::size_t grow = std::max(need - gap, buf_.size() / 2 + 64);
+    buf_.resize(buf_.size() + grow);
+    if (tail > 0) std::memmove(&buf_[gap_end_ + grow], &buf_[gap_end_], tail);
+    gap_end_ += grow;
+}
+
+void GapText::replace(int first, int last, std::string_view ins) {
+    int n = size();
+    first = std::clamp(first, 1, n + 1);
+    last = std::min(last, n);
+    move_gap(static_cast<std::size_t>(first - 1));
+    if (last >= first) gap_end_ += static_cast<std::size_t>(last - first + 1);
+    reserve_gap(ins.size());
+    if (!ins.empty()) std::memcpy(&buf_[gap_begin_], ins.data(), ins.size());
+    gap_begin_ += ins.size();
+}
+
+std::string GapText::slice(long first, long count) const {
+    if (first < 1) {
+        count -= 1 - first;
+        first = 1;
+    }
+    long n = size();
+    if (count <= 0 || first > n) return {};
+    count = std::min(count, n - first + 1);
+    std::string out;
+    out.reserve(static_cast<std::size_t>(count));
+    auto from = static_cast<std::size_t>(first - 1);
+    auto to = from + static_cast<std::size_t>(count); // logical [from, to)
+    if (from < gap_begin_) out.append(buf_, from, std::min(to, gap_begin_) - from);
+    if (to > gap_begin_) {
+        std::size_t a = std::max(from, gap_begin_);
+        out.append(buf_, a + (gap_end_ - gap_begin_), to - a);
+    }
+    return out;
+}
+
+std::string GapText::str() const {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(size()));
+    out.append(buf_, 0, gap_begin_);
+    out.append(buf_, gap_end_, std::string::npos);
+    return out;
+}
+
+} // namespace txt

@@ -1,0 +1,73 @@
+// Text helpers shared by the evaluator units: 1-based character access, fixed character sets,
+// and the gap buffer that lets the rewriting passes splice in linear time.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace txt {
+
+// Position p (counted from 1) of a text; 0 outside 1..size. No character set of the evaluators
+// holds the code 0, so an out-of-range read never matches a set, a sign or an operator.
+inline char at(std::string_view s, long p) {
+    return (p >= 1 && static_cast<std::size_t>(p) <= s.size()) ? s[static_cast<std::size_t>(p - 1)] : '\0';
+}
+inline int len(std::string_view s) { return static_cast<int>(s.size()); }
+
+// The characters from position first (counted from 1) that are count long, cut at the end of the
+// text; a start below 1 counts as 1.
+std::string slice(std::string_view s, long first, long count);
+// Positions first..last inclusive, empty when last < first.
+inline std::string span(std::string_view s, long first, long last) { return slice(s, first, last - first + 1); }
+
+// A fixed set of 8-bit characters.
+class CharSet {
+  public:
+    constexpr explicit CharSet(std::string_view members) : has_{} {
+        for (char c : members) has_[static_cast<unsigned char>(c)] = true;
+    }
+    constexpr bool operator()(char c) const { return has_[static_cast<unsigned char>(c)]; }
+
+  private:
+    std::array<bool, 256> has_;
+};
+
+inline constexpr bool is_sign(char c) { return c == '+' || c == '-'; }
+
+// A text with a movable gap: reads by position like a string, and a splice costs the distance
+// the gap moves. The passes that rewrite an expression splice mostly left to right (or right to
+// left, pass after pass), so a whole pass costs time linear in the text instead of quadratic.
+class GapText {
+  public:
+    GapText() = default;
+    explicit GapText(std::string_view s);
+
+    int size() const { return static_cast<int>(buf_.size() - (gap_end_ - gap_begin_)); }
+    char at(long p) const {
+        if (p < 1) return '\0';
+        auto i = static_cast<std::size_t>(p - 1);
+        if (i < gap_begin_) return buf_[i];
+        i += gap_end_ - gap_begin_;
+        return i < buf_.size() ? buf_[i] : '\0';
+    }
+    // Deletes positions first..last (nothing when last < first) and inserts ins at first.
+    void replace(int first, int last, std::string_view ins);
+    std::string slice(long first, long count) const;
+    std::string span(long first, long last) const { return slice(first, last - first + 1); }
+    std::string str() const;
+
+  private:
+    void move_gap(std::size_t to);
+    void reserve_gap(std::size_t need);
+
+    std::string buf_;
+    std::size_t gap_begin_ = 0;
+    std::size_t gap_end_ = 0;
+};
+
+inline char at(const GapText& t, long p) { return t.at(p); }
+inline int len(const GapText& t) { return t.size(); }
+
+} // namespace txt

@@ -1,0 +1,181 @@
+#include "xxxx.hpp"
+
+#include <cstdint>
+
+#include "num.hpp"
+
+namespace xxxx {
+
+thread_local std::uint16_t GERR = 0;
+thread_local std::string FEJL;
+thread_local bool ERR_OCC = false;
+thread_local std::uint16_t BIT_HEX_OCT = 0;
+
+const char* error_message(std::uint16_t number) {
+    switch (number) {
+    case 9:
+    case 17: return " Error occured. Empty runstring.";
+    case 10: return " Error occured. Invalid start value of FOR loop.";
+    case 11: return " Error occured. Invalid end value of FOR loop.";
+    case 16: return " Error occured. Invalid real in string.";
+    case 18:
+    case 19: return " Error occured. Invalid integer in string.";
+    case 20: return " Error occured. Invalid characters in runstring.";
+    case 21: return " NOT IMPLEMENTED YET.";
+    case 30: return " Error occured. Frac. power of neg. reals not allowed.";
+    case 31: return " Error occured. Underflow occured in power.";
+    case 32: return " Error occured. Overflow occured in power.";
+    case 33: return " Error occured. Cannot divide with zero.";
+    case 34: return " Error occured. Negative arg to LN or LOG.";
+    case 36: return " Error occured. Integer overflow.";
+    case 39: return " Error occured. Runstring TOO long.";
+    default: return " ERROR OCCURED ERROR NUMBER :????";
+    }
+}
+
+void ERR_EXIT(std::uint16_t ERR_M) {
+    GERR = ERR_M;
+    if (ERR_M != 0) FEJL = error_message(ERR_M);
+    ERR_OCC = true;
+}
+
+int STRLEN(const std::string& ST) { return txt::len(ST); }
+
+void SETSTRLEN(std::string& ST, int LL) {
+    if (LL < 0) LL = 0;
+    if (ST.size() > static_cast<std::size_t>(LL)) ST.resize(static_cast<std::size_t>(LL));
+}
+
+void STRDELETE(std::string& ST, long LL, long ANTAL) {
+    if (LL < 1 || static_cast<std::size_t>(LL) > ST.size() || ANTAL <= 0) return;
+    ST.erase(static_cast<std::size_t>(LL - 1), static_cast<std::size_t>(ANTAL));
+}
+
+std::string STRLTRIM(const std::string& ST) {
+    auto i = ST.find_first_not_of(' ');
+    return i == std::string::npos ? std::string{} : ST.substr(i);
+}
+
+std::string STRRTRIM(const std::string& ST) {
+    auto i = ST.find_last_not_of(' ');
+    return i == std::string::npos ? std::string{} : ST.substr(0, i + 1);
+}
+
+std::string trim(const std::string& ST) { return STRLTRIM(STRRTRIM(ST)); }
+
+void STRINSERT(const std::string& ST, std::string& VALU, long DPOS) {
+    if (ST.empty()) return;
+    if (DPOS < 1) DPOS = 1;
+    std::size_t at = static_cast<std::size_t>(DPOS - 1);
+    if (at > VALU.size()) at = VALU.size();
+    VALU.insert(at, ST);
+}
+
+void STRMOVE(long ANTAL, const std::string& ST, long START, std::string& VALU, long DPOS) {
+    STRINSERT(txt::slice(ST, START < 1 ? 1 : START, ANTAL), VALU, DPOS);
+}
+
+void CHR_ERASE(std::string& ST80, char CHE, int& II) {
+    std::erase(ST80, CHE);
+    II = txt::len(ST80);
+}
+
+void FJERN_BLANKE(std::string& ST80, int& II) { CHR_ERASE(ST80, ' ', II); }
+
+void STRREAD(const std::string& ST, long START, long STOP, std::int32_t& VALU) {
+    if (!num::parse_int32(txt::slice(ST, START, STOP), VALU)) {
+        ERR_EXIT(19);
+        VALU = 0;
+    }
+}
+
+namespace {
+
+int digit_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 99;
+}
+
+// A radix literal may have only as many digits as keep the place value of the next digit
+// (radix to the power of the digit count) below 2^31; longer ones are refused.
+int max_digits(int radix) { return radix == 2 ? 30 : radix == 8 ? 10 : 7; }
+
+} // namespace
+
+bool READ_INTEGER(std::string& LINE_REC, std::int32_t& NUMBER) {
+    LINE_REC = trim(LINE_REC);
+    const std::string& s = LINE_REC;
+    const int n = txt::len(s);
+    if (n == 0) return false;
+    const int start = txt::is_sign(txt::at(s, 1)) ? 2 : 1;
+    const bool negative = txt::at(s, 1) == '-';
+    const char last = txt::at(s, n);
+
+    if (last == '!') {
+        std::int32_t LAESTNR = 0;
+        STRREAD(s, start, n - start, LAESTNR);
+        std::int64_t k = LAESTNR < 0 ? -std::int64_t{LAESTNR} : std::int64_t{LAESTNR};
+        // n! fits in 32 bits up to 12!; beyond it the integer and double products differ.
+        if (k > 12) return false;
+        std::int32_t product = 1;
+        for (std::int32_t i = 2; i <= k; ++i) product *= i;
+        NUMBER = negative ? -product : product;
+        return true;
+    }
+
+    if (last == 'B' || last == 'O' || last == 'H') {
+        const int radix = last == 'B' ? 2 : last == 'O' ? 8 : 16;
+        if (n - start > max_digits(radix)) return false;
+        std::int32_t acc = 0, place = 1;
+        for (int i = n - 1; i >= start; --i) {
+            int d = digit_value(txt::at(s, i));
+            if (d >= radix) return false;
+            acc += d * place;
+            if (i > start) place *= radix;
+        }
+        NUMBER = negative ? -acc : acc;
+        return true;
+    }
+
+    int i = start;
+    bool all_in_set = true;
+    while (i <= n && txt::at(s, i) != ' ' && all_in_set) {
+        all_in_set = TAL_SET(txt::at(s, i));
+        ++i;
+    }
+    if (all_in_set && i - start <= 10) {
+        STRREAD(s, 1, i, NUMBER);
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+// Puts the digit of TAL3 mod ARG in front of BUFF.
+void PUT_TAL(std::uint32_t ARG, std::string& BUFF, std::uint32_t TAL3) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    BUFF.insert(BUFF.begin(), digits[TAL3 % ARG]);
+}
+
+} // namespace
+
+void CONVERT_EXPRESSION(std::string& BUFF) {
+    std::int32_t TAL1 = 0;
+    bool read = READ_INTEGER(BUFF, TAL1); // trims BUFF
+    if (!read) ERR_EXIT(20);
+    std::uint32_t b = BIT_HEX_OCT == 1 ? 2 : BIT_HEX_OCT == 2 ? 8 : BIT_HEX_OCT == 3 ? 16 : 0;
+    if (b == 0) ERR_EXIT(21);
+    if (!read || b == 0) return; // BUFF keeps the trimmed text it had
+    // A negative value is written as its 32-bit two's complement.
+    std::uint32_t TAL3 = static_cast<std::uint32_t>(TAL1);
+    SETSTRLEN(BUFF, 0);
+    PUT_TAL(b, BUFF, TAL3);
+    do {
+        TAL3 /= b;
+        PUT_TAL(b, BUFF, TAL3);
+    } while (TAL3 >= b);
+}
+
+} // namespace xxxx

@@ -1,0 +1,51 @@
+// Unit xxxx: what both evaluators share. The evaluation status and its error table, the text
+// helpers and text primitives, the integer literal reader and the radix conversion of results.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "text.hpp"
+
+namespace xxxx {
+
+// Evaluation status. One calculation at a time uses it; it is per thread so that tests and
+// tools may evaluate on several threads at once.
+extern thread_local std::uint16_t GERR;    // number of the last error reported
+extern thread_local std::string FEJL;      // message of the last error reported
+extern thread_local bool ERR_OCC;          // an error has been reported since the last reset
+extern thread_local std::uint16_t BIT_HEX_OCT; // requested output radix: 0 none, 1 bin, 2 oct, 3 hex
+
+// The message of an error number (every message begins with one blank).
+const char* error_message(std::uint16_t number);
+// Records an error: GERR := ERR_M, FEJL := its message (unchanged for 0), ERR_OCC := true.
+void ERR_EXIT(std::uint16_t ERR_M);
+
+// Text helpers. Only the blank (code 32) counts as a blank.
+int STRLEN(const std::string& ST);
+void SETSTRLEN(std::string& ST, int LL);
+void STRDELETE(std::string& ST, long LL, long ANTAL);
+std::string STRLTRIM(const std::string& ST);
+std::string STRRTRIM(const std::string& ST);
+// Trims blanks at the right end, then at the left end.
+std::string trim(const std::string& ST);
+
+// Text primitives of the evaluator units (one copy serves both).
+void STRMOVE(long ANTAL, const std::string& ST, long START, std::string& VALU, long DPOS);
+void STRINSERT(const std::string& ST, std::string& VALU, long DPOS);
+void CHR_ERASE(std::string& ST80, char CHE, int& II);
+void FJERN_BLANKE(std::string& ST80, int& II);
+
+// Characters that may appear in an integer operand.
+inline constexpr txt::CharSet TAL_SET{"!%0123456789ABCDEFHO"};
+
+// Decimal conversion of the slice of ST from START, STOP characters long; on failure error 19
+// and VALU := 0.
+void STRREAD(const std::string& ST, long START, long STOP, std::int32_t& VALU);
+// Reads one integer literal (decimal, "B"/"O"/"H" radix suffix, "!" factorial); trims LINE_REC.
+bool READ_INTEGER(std::string& LINE_REC, std::int32_t& NUMBER);
+
+// Replaces the integer literal in BUFF by its digits in the radix that BIT_HEX_OCT requests.
+void CONVERT_EXPRESSION(std::string& BUFF);
+
+} // namespace xxxx

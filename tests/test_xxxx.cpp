@@ -1,0 +1,308 @@
+// The shared evaluator services: status and error table, text helpers and primitives, the
+// integer literal reader, the radix conversion and the integer text writer.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "Clib.hpp"
+#include "xxxx.hpp"
+
+using namespace xxxx;
+
+namespace {
+
+void reset_status() {
+    GERR = 0;
+    FEJL.clear();
+    ERR_OCC = false;
+    BIT_HEX_OCT = 0;
+}
+
+const std::string kFallback = " ERROR OCCURED ERROR NUMBER :????";
+
+} // namespace
+
+TEST(ErrorTable, EveryNumberHasItsMessage) {
+    struct Case {
+        std::uint16_t number;
+        std::string message;
+    } cases[] = {
+        {9, " Error occured. Empty runstring."},
+        {10, " Error occured. Invalid start value of FOR loop."},
+        {11, " Error occured. Invalid end value of FOR loop."},
+        {16, " Error occured. Invalid real in string."},
+        {17, " Error occured. Empty runstring."},
+        {18, " Error occured. Invalid integer in string."},
+        {19, " Error occured. Invalid integer in string."},
+        {20, " Error occured. Invalid characters in runstring."},
+        {21, " NOT IMPLEMENTED YET."},
+        {30, " Error occured. Frac. power of neg. reals not allowed."},
+        {31, " Error occured. Underflow occured in power."},
+        {32, " Error occured. Overflow occured in power."},
+        {33, " Error occured. Cannot divide with zero."},
+        {34, " Error occured. Negative arg to LN or LOG."},
+        {36, " Error occured. Integer overflow."},
+        {39, " Error occured. Runstring TOO long."},
+    };
+    for (const auto& c : cases) {
+        reset_status();
+        ERR_EXIT(c.number);
+        EXPECT_EQ(GERR, c.number);
+        EXPECT_EQ(FEJL, c.message) << c.number;
+        EXPECT_TRUE(ERR_OCC);
+    }
+}
+
+TEST(ErrorTable, UnlistedNumbersGetTheLiteralFallback) {
+    for (int n : {1, 5, 8, 12, 15, 22, 29, 35, 37, 38, 40, 999, 65535}) {
+        reset_status();
+        ERR_EXIT(static_cast<std::uint16_t>(n));
+        EXPECT_EQ(FEJL, kFallback) << n;
+        EXPECT_EQ(GERR, n);
+    }
+}
+
+TEST(ErrorTable, LastReportWinsAndZeroKeepsTheMessage) {
+    reset_status();
+    ERR_EXIT(20);
+    ERR_EXIT(33);
+    EXPECT_EQ(GERR, 33);
+    EXPECT_EQ(FEJL, " Error occured. Cannot divide with zero.");
+    ERR_EXIT(0);
+    EXPECT_EQ(GERR, 0);
+    EXPECT_TRUE(ERR_OCC);
+    EXPECT_EQ(FEJL, " Error occured. Cannot divide with zero.");
+}
+
+TEST(Status, IsPerThread) {
+    reset_status();
+    ERR_EXIT(33);
+    std::uint16_t seen = 1;
+    std::thread([&] {
+        seen = GERR;
+        ERR_EXIT(20);
+    }).join();
+    EXPECT_EQ(seen, 0);
+    EXPECT_EQ(GERR, 33);
+}
+
+TEST(TextHelpers, TrimOnlyBlanks) {
+    EXPECT_EQ(STRLTRIM("  a b  "), "a b  ");
+    EXPECT_EQ(STRRTRIM("  a b  "), "  a b");
+    EXPECT_EQ(STRLTRIM("   "), "");
+    EXPECT_EQ(STRRTRIM("   "), "");
+    EXPECT_EQ(STRLTRIM("\t a"), "\t a"); // a tab is no blank
+    EXPECT_EQ(STRRTRIM("a \t"), "a \t");
+}
+
+TEST(TextHelpers, DeleteAndCutFollowTheRangeRules) {
+    struct Case {
+        long pos, count;
+        std::string after;
+    } cases[] = {{5, 10, "abcd"}, {7, 1, "abcdef"}, {0, 2, "abcdef"}, {2, 0, "abcdef"},
+                 {2, -1, "abcdef"}, {1, 6, ""}, {2, 2, "adef"}};
+    for (const auto& c : cases) {
+        std::string s = "abcdef";
+        STRDELETE(s, c.pos, c.count);
+        EXPECT_EQ(s, c.after) << c.pos << "," << c.count;
+    }
+    std::string s = "1234567890";
+    SETSTRLEN(s, 9);
+    EXPECT_EQ(s, "123456789");
+    SETSTRLEN(s, 0);
+    EXPECT_EQ(s, "");
+    EXPECT_EQ(STRLEN("abc"), 3);
+}
+
+TEST(TextPrimitives, InsertAndMoveClampPositions) {
+    struct Case {
+        std::string ins;
+        long pos;
+        std::string after;
+    } cases[] = {{"XY", 1, "XYabc"}, {"XY", 0, "XYabc"}, {"XY", -5, "XYabc"}, {"XY", 2, "aXYbc"},
+                 {"XY", 4, "abcXY"}, {"XY", 99, "abcXY"}, {"", 2, "abc"}};
+    for (const auto& c : cases) {
+        std::string v = "abc";
+        STRINSERT(c.ins, v, c.pos);
+        EXPECT_EQ(v, c.after) << c.ins << "@" << c.pos;
+    }
+    std::string v = "abc";
+    STRMOVE(3, "123456", 5, v, 2); // only two characters remain from position 5
+    EXPECT_EQ(v, "a56bc");
+    v = "abc";
+    STRMOVE(2, "123456", 0, v, 1); // a start below 1 counts as 1
+    EXPECT_EQ(v, "12abc");
+    v = "abc";
+    STRMOVE(2, "123", 9, v, 1);
+    EXPECT_EQ(v, "abc");
+}
+
+TEST(TextPrimitives, EraseEveryOccurrence) {
+    std::string s = " 1 + 2 ,3 ";
+    int n = 0;
+    FJERN_BLANKE(s, n);
+    EXPECT_EQ(s, "1+2,3");
+    EXPECT_EQ(n, 5);
+    CHR_ERASE(s, ',', n);
+    EXPECT_EQ(s, "1+23");
+    EXPECT_EQ(n, 4);
+}
+
+TEST(ReadInteger, LiteralTable) {
+    struct Case {
+        std::string text;
+        bool ok;
+        std::int32_t number;
+        std::uint16_t error; // 0: none reported
+    } cases[] = {
+        {"123", true, 123, 0},
+        {"  -123  ", true, -123, 0},
+        {"+7", true, 7, 0},
+        {"101B", true, 5, 0},
+        {"-101B", true, -5, 0},
+        {"777O", true, 511, 0},
+        {"FFH", true, 255, 0},
+        {"0FFH", true, 255, 0},
+        {"1BH", true, 27, 0},
+        {"1B", true, 1, 0},
+        {"12B", false, 0, 0},
+        {"8O", false, 0, 0},
+        {"FGH", false, 0, 0},
+        {"H", true, 0, 0},
+        {"-B", true, 0, 0},
+        {"5!", true, 120, 0},
+        {"-5!", true, -120, 0},
+        {"0!", true, 1, 0},
+        {"12!", true, 479001600, 0},
+        {"13!", false, 0, 0},
+        {"2147483647!", false, 0, 0},
+        {"-2147483648!", true, -1, 19}, // 2147483648 is no 32-bit number: the argument counts as 0
+        {"5!!", true, 1, 19},
+        {"-A!", true, -1, 19},
+        {"1A", true, 0, 19},
+        {"5!3", true, 0, 19},
+        {"2147483647", true, 2147483647, 0},
+        {"-2147483648", true, -2147483647 - 1, 0},
+        {"2147483648", true, 0, 19},
+        {"9999999999", true, 0, 19},
+        {"12345678901", false, 0, 0},
+        {"+1234567890", true, 1234567890, 0},
+        {"1.5", false, 0, 0},
+        {"1 2", true, 0, 19}, // the count takes the blank that stopped the scan
+        {"", false, 0, 0},
+        {"   ", false, 0, 0},
+        // Radix literals as long as 32 bits allow, and one digit longer.
+        {"111111111111111111111111111111B", true, 1073741823, 0},
+        {"0111111111111111111111111111111B", false, 0, 0},
+        {"7777777777O", true, 1073741823, 0},
+        {"17777777777O", false, 0, 0},
+        {"FFFFFFFH", true, 268435455, 0},
+        {"0FFFFFFFH", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        reset_status();
+        std::string text = c.text;
+        std::int32_t number = -999;
+        bool ok = READ_INTEGER(text, number);
+        EXPECT_EQ(ok, c.ok) << '\'' << c.text << '\'';
+        if (c.ok) {
+            EXPECT_EQ(number, c.number) << '\'' << c.text << '\'';
+        }
+        EXPECT_EQ(GERR, c.error) << '\'' << c.text << '\'';
+        EXPECT_EQ(text, trim(c.text)); // the caller's text is trimmed in place
+    }
+}
+
+TEST(StrRead, SliceIsACount) {
+    std::int32_t v = -1;
+    reset_status();
+    STRREAD("x123y", 2, 3, v);
+    EXPECT_EQ(v, 123);
+    STRREAD("  -42", 1, 99, v); // a count past the end takes the rest; leading blanks skipped
+    EXPECT_EQ(v, -42);
+    EXPECT_EQ(GERR, 0);
+    STRREAD("12 ", 1, 3, v);
+    EXPECT_EQ(v, 0);
+    EXPECT_EQ(GERR, 19);
+    reset_status();
+    STRREAD("+", 1, 1, v);
+    EXPECT_EQ(GERR, 19);
+}
+
+TEST(ConvertExpression, RadixTable) {
+    struct Case {
+        std::uint16_t radix;
+        std::string in, out;
+    } cases[] = {
+        {1, "5", "101"},       {1, "2", "10"},          {1, "1", "01"},   {1, "0", "00"},
+        {2, "8", "10"},        {2, "7", "07"},          {2, "511", "777"}, {3, "255", "FF"},
+        {3, "  255  ", "FF"},  {3, "15", "0F"},         {3, "16", "10"},  {3, "4096", "1000"},
+        {3, "2147483647", "7FFFFFFF"},                  {3, "FFH", "FF"},
+        // Negative values are written as their 32-bit two's complement.
+        {3, "-4", "FFFFFFFC"}, {1, "-1", "11111111111111111111111111111111"}, {2, "-1", "37777777777"},
+    };
+    for (const auto& c : cases) {
+        reset_status();
+        BIT_HEX_OCT = c.radix;
+        std::string buff = c.in;
+        CONVERT_EXPRESSION(buff);
+        EXPECT_EQ(buff, c.out) << c.radix << " '" << c.in << '\'';
+        EXPECT_EQ(GERR, 0);
+    }
+}
+
+TEST(ConvertExpression, FailuresKeepTheTrimmedText) {
+    struct Case {
+        std::uint16_t radix;
+        std::string in, out;
+        std::uint16_t error;
+    } cases[] = {
+        {3, " 1.5 ", "1.5", 20},
+        {1, "1.000000000000E+000", "1.000000000000E+000", 20},
+        {1, "", "", 20},
+        {4, " 255 ", "255", 21},
+        {0, "7", "7", 21},
+    };
+    for (const auto& c : cases) {
+        reset_status();
+        BIT_HEX_OCT = c.radix;
+        std::string buff = c.in;
+        CONVERT_EXPRESSION(buff);
+        EXPECT_EQ(buff, c.out) << '\'' << c.in << '\'';
+        EXPECT_EQ(GERR, c.error) << '\'' << c.in << '\'';
+        EXPECT_EQ(FEJL, error_message(c.error));
+    }
+}
+
+TEST(StrWrite, AppendsAtTheEnd) {
+    struct Case {
+        std::string before;
+        long ind;
+        std::int32_t ta;
+        std::string after;
+        int out;
+        std::uint16_t error;
+    } cases[] = {
+        {"", 1, 42, "42", 2, 0},
+        {"", 1, -7, "-7", 2, 0},
+        {"", 1, 0, "0", 1, 0},
+        {"", 1, -2147483647 - 1, "-2147483648", 11, 0},
+        {"", 1, 2147483647, "2147483647", 10, 0},
+        {"AB", 3, 5, "AB5", 3, 0},
+        {"AB", 1, 5, "AB5", 3, 999},
+    };
+    for (const auto& c : cases) {
+        reset_status();
+        std::string st = c.before;
+        int out = -1;
+        Clib::STRWRITE(st, c.ind, out, c.ta);
+        EXPECT_EQ(st, c.after);
+        EXPECT_EQ(out, c.out);
+        EXPECT_EQ(GERR, c.error);
+        if (c.error) {
+            EXPECT_EQ(FEJL, kFallback);
+        }
+    }
+}
