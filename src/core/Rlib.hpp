@@ -1,0 +1,56 @@
+// Unit Rlib: the real evaluator. Evaluates an expression over doubles by rewriting its text:
+// normalisation, the constant PI, innermost parentheses and functions first, operator classes in
+// a fixed order, and every intermediate result spliced back with 13 significant digits.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "text.hpp"
+#include "xxxx.hpp"
+
+namespace Rlib {
+
+using xxxx::CHR_ERASE;
+using xxxx::STRINSERT;
+using xxxx::STRMOVE;
+
+// Driver and normalisation.
+void MAINPROC(std::string INP, std::string& OUTP, std::string& FMES, std::int32_t& ERR);
+void INIT_EXP(std::string& BUFF, int& IL1);
+void CONV_TO_UPPER_CASE(std::string& LIN_TO_CONV);
+
+// Parentheses, functions and the constant.
+inline constexpr const char* PI = "3.14159265359";
+std::string OPERATION(std::string BUFFF, std::string& BUI);
+std::uint16_t CMDNUMBER(const std::string& COMMAND);
+double R_TAN(double ARG);
+
+// Operator reduction. SIMPLE_OPERATION gives no result text after error 20 and after a summation
+// term that READ_REAL refuses.
+using STRFUNC = double (*)(double I1, double I2);
+inline constexpr txt::CharSet TAL_SET{"!0123456789"};
+inline constexpr txt::CharSet TAL_SET2{"!0123456789"};
+inline constexpr txt::CharSet LEGAL_CHARS{"!%*+,-./0123456789ABCDEFHO^"};
+std::optional<std::string> SIMPLE_OPERATION(std::string SIM_EXPRES);
+std::string DOOPER(std::string I_BUFF, char OPER, STRFUNC FUNC);
+int BACKSEARCH(const std::string& SIM_EX, int SIML, int SIMS);
+int FORWSEARCH(const std::string& SIM_EX, int SIM_LEN, int SIM_START);
+double YIX(double I1, double I2);
+double MULT(double I1, double I2);
+double DIV_P(double I1, double I2);
+
+// Real literal reader.
+bool READ_REAL(std::string LINE_REC, double& NUMBER);
+void STRREADD(const std::string& ST, long START, long STOP, double& VALU);
+void STRREAD(const std::string& ST, long START, long STOP, std::int32_t& VALU);
+void STRIREAD(const std::string& ST, long START, long STOP, std::int32_t& VALU);
+bool READ_INTEGER(std::string& LINE_REC, std::int32_t& NUMBER);
+
+// Real result text.
+std::string real_text(double x, int width);             // the real text of a width (20 or 16)
+std::string int_text(std::int64_t v, int width);        // the integer text of a width
+std::string PUT_NO_IN(std::string SOBUFF);              // the display form of a finished result
+
+} // namespace Rlib

@@ -1,0 +1,1 @@
+#include "Clib.hpp"

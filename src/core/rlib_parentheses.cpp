@@ -1,0 +1,1 @@
+#include "Rlib.hpp"
