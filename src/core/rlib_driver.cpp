@@ -1,1 +1,130 @@
+// The real evaluator's entry and normalisation.
 #include "Rlib.hpp"
+
+namespace Rlib {
+
+namespace {
+
+// The position of the last "#" among positions 2 to IL1 - 1, or 0.
+int last_hash(const std::string& s, int IL1) {
+    for (int p = IL1 - 1; p >= 2; --p) {
+        if (txt::at(s, p) == '#') return p;
+    }
+    return 0;
+}
+
+// Replaces each "%" by "*1.0/100.0", pass after pass: in one pass only the positions up to the
+// length the text had at its start are examined, so a "%" that earlier replacements pushed past
+// that bound waits for the next pass.
+void expand_percent(std::string& s) {
+    static constexpr std::string_view PERCENT = "*1.0/100.0";
+    std::size_t first = s.find('%');
+    while (first != std::string::npos) {
+        const std::size_t bound = s.size();
+        std::string out(s, 0, first);
+        out.reserve(s.size() + PERCENT.size() * 8);
+        for (std::size_t i = first; i < s.size(); ++i) {
+            // out.size() + 1 is the position this character has when the pass reaches it.
+            if (s[i] == '%' && out.size() + 1 <= bound) {
+                out += PERCENT;
+            } else {
+                out += s[i];
+            }
+        }
+        s = std::move(out);
+        first = s.find('%', first);
+    }
+}
+
+} // namespace
+
+void INIT_EXP(std::string& BUFF, int& IL1) {
+    IL1 = txt::len(BUFF);
+
+    // A quiet marker "#Q" drops itself and what follows.
+    int p = last_hash(BUFF, IL1);
+    if (p != 0 && (txt::at(BUFF, p + 1) == 'Q' || txt::at(BUFF, p + 1) == 'q')) {
+        BUFF.erase(static_cast<std::size_t>(p - 1));
+        IL1 = p - 1;
+    }
+
+    // The radix request: only the last "#" counts.
+    p = last_hash(BUFF, IL1);
+    const char letter = p != 0 ? txt::at(BUFF, p + 1) : '\0';
+    std::uint16_t radix = 0;
+    if (letter == 'B' || letter == 'b') radix = 1;
+    if (letter == 'O' || letter == 'o') radix = 2;
+    if (letter == 'H' || letter == 'h') radix = 3;
+    xxxx::BIT_HEX_OCT = radix;
+    if (radix != 0) {
+        BUFF.erase(static_cast<std::size_t>(p - 1));
+        IL1 = p - 1;
+    }
+
+    for (int i = 1; i <= IL1 - 1; ++i) {
+        if (txt::at(BUFF, i) == '*' && txt::at(BUFF, i + 1) == '*') {
+            BUFF[static_cast<std::size_t>(i - 1)] = '^';
+            BUFF[static_cast<std::size_t>(i)] = ' ';
+        }
+    }
+
+    CHR_ERASE(BUFF, ' ', IL1);
+    CHR_ERASE(BUFF, '#', IL1);
+
+    expand_percent(BUFF);
+
+    const int bound = txt::len(BUFF);
+    for (int i = 1; i <= bound - 1; ++i) {
+        const char a = txt::at(BUFF, i), b = txt::at(BUFF, i + 1);
+        if (txt::is_sign(a) && txt::is_sign(b)) {
+            BUFF[static_cast<std::size_t>(i - 1)] = a == b ? '+' : '-';
+            BUFF[static_cast<std::size_t>(i)] = ' ';
+        }
+    }
+    CHR_ERASE(BUFF, ' ', IL1);
+
+    // Implicit product: ")(" gets a "*"; a ")" in position 1 is not examined.
+    std::string out;
+    out.reserve(BUFF.size() + BUFF.size() / 4);
+    for (int i = 1; i <= IL1; ++i) {
+        out += txt::at(BUFF, i);
+        if (i >= 2 && i < IL1 && txt::at(BUFF, i) == ')' && txt::at(BUFF, i + 1) == '(') out += '*';
+    }
+    BUFF = std::move(out);
+    IL1 = txt::len(BUFF);
+}
+
+void CONV_TO_UPPER_CASE(std::string& LIN_TO_CONV) {
+    for (char& c : LIN_TO_CONV) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        if (c == ',') c = '.';
+    }
+}
+
+void MAINPROC(std::string INP, std::string& OUTP, std::string& FMES, std::int32_t& ERR) {
+    xxxx::FEJL.clear();
+    xxxx::GERR = 0;
+    std::string R_BUFFER = xxxx::STRRTRIM(xxxx::STRLTRIM(INP));
+    if (txt::len(R_BUFFER) > 32767) {
+        xxxx::ERR_EXIT(39);
+        R_BUFFER.clear();
+    } else if (R_BUFFER.empty()) {
+        xxxx::ERR_EXIT(17);
+    } else {
+        int I_LOOP = 0;
+        std::string P_BUFF;
+        INIT_EXP(R_BUFFER, I_LOOP);
+        CONV_TO_UPPER_CASE(R_BUFFER);
+        R_BUFFER = OPERATION(R_BUFFER, P_BUFF);
+        if (xxxx::GERR == 0) {
+            xxxx::FEJL = R_BUFFER;
+            R_BUFFER = PUT_NO_IN(R_BUFFER);
+        }
+        if (xxxx::BIT_HEX_OCT != 0) xxxx::CONVERT_EXPRESSION(R_BUFFER);
+    }
+    OUTP = R_BUFFER;
+    FMES = xxxx::FEJL;
+    ERR = xxxx::GERR;
+}
+
+} // namespace Rlib

@@ -1,1 +1,161 @@
+// Parentheses, functions and the constant: the constant PI is spliced in as digits, then the
+// innermost parenthesis pair is evaluated pass after pass, with a function name before it and a
+// power after it, until no "(" is left.
+#include <cmath>
+
 #include "Rlib.hpp"
+#include "num.hpp"
+#include "rlib_scan.hpp"
+
+namespace Rlib {
+
+namespace {
+
+constexpr txt::CharSet ABC{"ABCDEFGHIJKLMNOPQRSTUVWXYZ"};
+constexpr double LN10 = 2.302585092994046;
+
+std::string substitute_pi(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    const std::size_t n = s.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 1 < n && s[i] == 'P' && s[i + 1] == 'I') {
+            out += PI;
+            ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+double read_or_zero(const std::string& text) {
+    double v = 0.0;
+    if (!READ_REAL(text, v)) {
+        xxxx::ERR_EXIT(16);
+        v = 0.0;
+    }
+    return v;
+}
+
+// Applies function number `number` to MELRES and returns the untrimmed text written back.
+std::string apply_function(std::uint16_t number, double MELRES) {
+    switch (number) {
+    case 1:
+    case 2: {
+        if (MELRES <= 0) xxxx::ERR_EXIT(34);
+        double r = std::log(MELRES);
+        return real_text(number == 1 ? r : r / LN10, 20);
+    }
+    case 3: return real_text(R_TAN(MELRES), 20);
+    case 4: return real_text(std::cos(MELRES), 20);
+    case 5: return real_text(std::sin(MELRES), 20);
+    case 6: return real_text(std::exp(MELRES), 20);
+    case 7: return real_text(std::sqrt(MELRES), 20);
+    case 8: {
+        double r = num::round_half_even(MELRES);
+        // Only values of the signed 64-bit range can be written as an integer.
+        if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0)) {
+            xxxx::ERR_EXIT(36);
+            return int_text(0, 20);
+        }
+        return int_text(static_cast<std::int64_t>(r), 20);
+    }
+    case 9: return real_text(std::atan(MELRES), 20);
+    case 10: return real_text(std::fabs(MELRES), 20);
+    default: xxxx::ERR_EXIT(9); return {};
+    }
+}
+
+} // namespace
+
+std::uint16_t CMDNUMBER(const std::string& COMMAND) {
+    static const char* const names[] = {"LN", "LOG", "TAN", "COS", "SIN", "EXP", "SQRT", "ROUND", "ARCTAN", "ABS"};
+    const int n = txt::len(COMMAND);
+    if (n < 2 || n > 6) return 65535;
+    for (std::uint16_t k = 0; k < 10; ++k) {
+        if (COMMAND == names[k]) return static_cast<std::uint16_t>(k + 1);
+    }
+    return 65535;
+}
+
+double R_TAN(double ARG) { return std::sin(ARG) / std::cos(ARG); }
+
+std::string OPERATION(std::string BUFFF, std::string& BUI) {
+    txt::GapText t(substitute_pi(xxxx::trim(BUFFF)));
+    bool LAST_OPER = true;
+    // Nothing right of a spliced result holds a "(": the spliced text has none, and the "(" it
+    // replaced was the rightmost. So each search for the next pair starts left of the splice.
+    int search_from = t.size();
+    for (;;) {
+        const int I1 = t.size();
+        int J1 = std::min(search_from, I1);
+        while (J1 > 0 && t.at(J1) != '(') --J1;
+        if (J1 == 0) break;
+        int K1 = J1 + 1;
+        while (K1 <= I1 && t.at(K1) != ')') ++K1;
+
+        const std::string inside = t.span(J1 + 1, K1 - 1);
+        if (auto r = SIMPLE_OPERATION(inside)) {
+            BUI = std::move(*r);
+        } else {
+            BUI = inside; // no result text: the inside goes back without its parentheses
+        }
+
+        int JJ1 = J1 - 1;
+        if (JJ1 > 1 && ABC(t.at(JJ1))) {
+            while (JJ1 > 0 && ABC(t.at(JJ1))) --JJ1;
+            ++JJ1;
+            const std::string CMDBUF = t.span(JJ1, J1 - 1);
+            J1 = JJ1;
+            double MELRES = 0.0;
+            STRREADD(BUI, 1, txt::len(BUI), MELRES);
+            BUI = xxxx::trim(apply_function(CMDNUMBER(CMDBUF), MELRES));
+        }
+
+        JJ1 = K1 + 1;
+        if (JJ1 < I1 && t.at(JJ1) == '^') {
+            const int IJEND = scan::forw(t, I1, JJ1 + 1) - 1;
+            const double EXPO = read_or_zero(t.span(JJ1 + 1, IJEND));
+            double MELRES = read_or_zero(BUI);
+            if (MELRES < 0) {
+                const double n = num::round_half_even(EXPO);
+                if (std::fabs(n - EXPO) > 0) xxxx::ERR_EXIT(30);
+                // An exponent beyond every integer range (or infinite) counts as whole and even.
+                const bool even = !std::isfinite(n) || std::fmod(n, 2.0) == 0.0;
+                if (even) MELRES = std::fabs(MELRES);
+            }
+            MELRES = YIX(MELRES, EXPO);
+            BUI = xxxx::trim(real_text(MELRES, 20));
+            K1 = IJEND;
+        }
+
+        if (txt::len(BUI) > 1 && BUI[0] == '-') {
+            int q = J1 - 1;
+            while (q > 0 && t.at(q) == ' ') --q;
+            if (q == 0) {
+                J1 = 1;
+            } else if (t.at(q) == '+') {
+                J1 = q;
+            } else if (t.at(q) == '-') {
+                J1 = q;
+                BUI[0] = '+'; // the two minus signs become one plus
+            } else {
+                J1 = q + 1;
+            }
+        }
+
+        if (K1 > I1) K1 = I1;
+        LAST_OPER = I1 - (K1 - J1 + 1) > 0;
+        t.replace(J1, K1, BUI);
+        search_from = J1 - 1;
+    }
+
+    std::string text = t.str();
+    if (LAST_OPER) {
+        if (auto r = SIMPLE_OPERATION(text)) text = std::move(*r);
+    }
+    return text;
+}
+
+} // namespace Rlib

@@ -1,1 +1,128 @@
+// The real literal reader and its slice conversions.
+#include <cmath>
+
 #include "Rlib.hpp"
+#include "num.hpp"
+
+namespace Rlib {
+
+using txt::at;
+
+void STRREADD(const std::string& ST, long START, long STOP, double& VALU) {
+    if (!num::parse_real(txt::slice(ST, START, STOP), VALU)) {
+        xxxx::ERR_EXIT(20);
+        VALU = 0.0;
+    }
+}
+
+void STRREAD(const std::string& ST, long START, long STOP, std::int32_t& VALU) {
+    if (!num::parse_int32(txt::slice(ST, START, STOP), VALU)) {
+        xxxx::ERR_EXIT(19);
+        VALU = 0;
+    }
+}
+
+void STRIREAD(const std::string& ST, long START, long STOP, std::int32_t& VALU) { STRREAD(ST, START, STOP, VALU); }
+
+// The decimal reader READ_REAL falls back on: at most ten digits (or "!") after the sign. The
+// count handed to the conversion includes the character that stopped the scan, so a text cut
+// short by an inner blank fails the conversion.
+bool READ_INTEGER(std::string& LINE_REC, std::int32_t& NUMBER) {
+    LINE_REC = xxxx::trim(LINE_REC);
+    const std::string& s = LINE_REC;
+    const int n = txt::len(s);
+    if (n == 0) return false;
+    const int start = txt::is_sign(at(s, 1)) ? 2 : 1;
+    int i = start;
+    bool all_digits = true;
+    while (i <= n && at(s, i) != ' ' && all_digits) {
+        all_digits = TAL_SET(at(s, i));
+        ++i;
+    }
+    if (!all_digits || i - start > 10) return false;
+    std::int32_t R_NUMB = 0;
+    STRIREAD(s, 1, i, R_NUMB);
+    NUMBER = R_NUMB;
+    return true;
+}
+
+namespace {
+
+bool digit(char c) { return TAL_SET(c); }
+
+// n! as a product of doubles; it is infinite from 171! on, so the loop stops there.
+double factorial(std::int64_t n) {
+    double TR1 = 1.0, TR2 = 2.0;
+    for (std::int64_t k = 2; k <= n && !std::isinf(TR1); ++k) {
+        TR1 = TR1 * TR2;
+        TR2 = TR2 + 1.0;
+    }
+    return TR1;
+}
+
+// The form a real literal must have before it is converted: sign and digits, at most one
+// decimal separator, then at most one exponent with at most seven digits. "!" counts as a digit.
+bool structure_passes(const std::string& s) {
+    const int n = txt::len(s);
+    const char c1 = at(s, 1);
+    const bool first_ok = (txt::is_sign(c1) && n >= 2 && digit(at(s, 2))) || digit(c1);
+    int p = 2;
+    if (first_ok) {
+        while (p <= n && digit(at(s, p))) ++p;
+    }
+    if (p < n && (at(s, p) == '.' || at(s, p) == ',')) {
+        ++p;
+        if (!digit(at(s, p))) return false;
+        while (p <= n && digit(at(s, p))) ++p;
+    }
+    // From here on the check counts as passing unless the exponent is malformed; a single
+    // remaining character is left for the conversion to judge.
+    if (p < n) {
+        if (at(s, p) != 'E' && at(s, p) != 'e') return false;
+        ++p;
+        if (!(digit(at(s, p)) || (txt::is_sign(at(s, p)) && p < n))) return false;
+        if (p < n) {
+            int count = digit(at(s, p)) ? 1 : 0;
+            ++p;
+            while (p <= n && digit(at(s, p))) {
+                ++count;
+                ++p;
+            }
+            return count >= 1 && count <= 7 && p > n;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool READ_REAL(std::string LINE_REC, double& NUMBER) {
+    LINE_REC = xxxx::trim(LINE_REC);
+    const int REC_LEN = txt::len(LINE_REC);
+    if (REC_LEN == 0) return false;
+    const char last = at(LINE_REC, REC_LEN);
+    if (last == 'B' || last == 'O' || last == 'H') {
+        // A radix suffix of the integer syntax: the number only, no message, no flag.
+        xxxx::GERR = 16;
+        return false;
+    }
+    if (last == '!') {
+        std::int32_t LAESTNR = 0;
+        STRREAD(LINE_REC, 1, REC_LEN - 1, LAESTNR);
+        double TR1 = factorial(LAESTNR < 0 ? -std::int64_t{LAESTNR} : std::int64_t{LAESTNR});
+        NUMBER = at(LINE_REC, 1) == '-' ? -TR1 : TR1;
+        return true;
+    }
+    if (structure_passes(LINE_REC)) {
+        STRREADD(LINE_REC, 1, REC_LEN, NUMBER);
+        return true;
+    }
+    std::int32_t R_NUMB = 0;
+    if (READ_INTEGER(LINE_REC, R_NUMB)) {
+        NUMBER = static_cast<double>(R_NUMB);
+        return true;
+    }
+    return false;
+}
+
+} // namespace Rlib

@@ -1,1 +1,99 @@
+// The operator reduction of a parenthesis-free text: power, division, multiplication, each
+// class over the whole text from left to right, then the sum of the signed terms.
+#include <cmath>
+
 #include "Rlib.hpp"
+#include "rlib_scan.hpp"
+
+namespace Rlib {
+
+int BACKSEARCH(const std::string& SIM_EX, int /*SIML*/, int SIMS) { return scan::back(SIM_EX, SIMS); }
+
+int FORWSEARCH(const std::string& SIM_EX, int SIM_LEN, int SIM_START) {
+    return scan::forw(SIM_EX, SIM_LEN, SIM_START);
+}
+
+double YIX(double I1, double I2) {
+    constexpr double UNDERFL = -88.7, OVERFL = 88.7;
+    const double SIG = I1 < 0 ? -1.0 : 1.0;
+    if (I1 == 0) return 0.0;
+    const double RES = std::log(std::fabs(I1)) * I2;
+    if (RES < UNDERFL) xxxx::ERR_EXIT(31);
+    if (RES > OVERFL) xxxx::ERR_EXIT(32);
+    return SIG * std::exp(RES);
+}
+
+double MULT(double I1, double I2) { return I1 * I2; }
+
+double DIV_P(double I1, double I2) {
+    if (I2 == 0) {
+        xxxx::ERR_EXIT(33);
+        return 0.0;
+    }
+    return I1 / I2;
+}
+
+std::string DOOPER(std::string I_BUFF, char OPER, STRFUNC FUNC) {
+    I_BUFF = xxxx::trim(I_BUFF);
+    if (I_BUFF.find(OPER, 1) == std::string::npos) return I_BUFF;
+    txt::GapText t(I_BUFF);
+    int BLEN = t.size();
+    int IPOS = 2; // the character in position 1 is never taken for the operator
+    while (IPOS < BLEN) {
+        if (t.at(IPOS) != OPER) {
+            ++IPOS;
+            continue;
+        }
+        const int ISTART = scan::back(t, IPOS - 1) + 1;
+        const int IEND = scan::forw(t, BLEN, IPOS + 1) - 1;
+        double I1 = 0.0, I2 = 0.0;
+        if (!READ_REAL(t.span(ISTART, IPOS - 1), I1)) {
+            xxxx::ERR_EXIT(16);
+            I1 = 0.0;
+        }
+        if (!READ_REAL(t.span(IPOS + 1, IEND), I2)) {
+            xxxx::ERR_EXIT(16);
+            I2 = 0.0;
+        }
+        I1 = FUNC(I1, I2);
+        std::string IBU = xxxx::trim(real_text(I1, 20));
+        // The left operand took the sign in front of it: a non-negative result must stay
+        // separated from the digits before it ('2-3*4' gives '2+1.2E+001', not '21.2E+001').
+        if (TAL_SET(txt::at(IBU, 1)) && ISTART > 1 && TAL_SET(t.at(ISTART - 1))) IBU = "+" + IBU;
+        t.replace(ISTART, IEND, IBU);
+        BLEN = t.size();
+        // The scan resumes inside the new literal, so the result becomes the left operand of
+        // the next operator of the same class.
+        IPOS = ISTART + 1;
+    }
+    return t.str();
+}
+
+std::optional<std::string> SIMPLE_OPERATION(std::string SIM_EXPRES) {
+    std::string s = xxxx::trim(SIM_EXPRES);
+    int I_S1 = txt::len(s);
+    if (I_S1 == 0) xxxx::ERR_EXIT(17);
+    for (char c : s) {
+        if (!LEGAL_CHARS(c)) {
+            xxxx::ERR_EXIT(20);
+            return std::nullopt;
+        }
+    }
+    s = DOOPER(s, '^', YIX);
+    s = DOOPER(s, '/', DIV_P);
+    s = DOOPER(s, '*', MULT);
+
+    double I_SUM = 0.0, I_LED = 0.0;
+    I_S1 = txt::len(s);
+    int I_S2 = 1, I_S3 = 1;
+    do {
+        I_S2 = scan::forw(s, I_S1, I_S2);
+        if (!READ_REAL(txt::span(s, I_S3, I_S2 - 1), I_LED)) return std::nullopt;
+        I_SUM = I_SUM + I_LED;
+        I_S3 = I_S2;     // the character that ended the term: the sign of the next one
+        I_S2 = I_S2 + 1; // the next term is searched behind that sign
+    } while (I_S2 <= I_S1);
+    return xxxx::trim(real_text(I_SUM, 20));
+}
+
+} // namespace Rlib

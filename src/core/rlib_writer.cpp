@@ -1,1 +1,98 @@
+// The real result texts: the fixed-width exponent form every intermediate result is spliced back
+// in, and the display form of a finished result.
+#include <algorithm>
+#include <cmath>
+
 #include "Rlib.hpp"
+#include "num.hpp"
+
+namespace Rlib {
+
+namespace {
+
+std::string right_align(std::string s, int width) {
+    if (txt::len(s) < width) s.insert(0, static_cast<std::size_t>(width - txt::len(s)), ' ');
+    return s;
+}
+
+// Rounds the 17-digit string to nd digits. A first dropped digit of 5 or more rounds up; so does
+// a 4 followed by at least three digits of which all but the last two are 9 and the second-last
+// is 8 or 9 (the two-stage rounding that users see in the last shown digit).
+bool rounds_up(const num::Digits17& g, int nd) {
+    char first = g.d[nd];
+    if (first >= '5') return true;
+    if (first != '4') return false;
+    int follow = 17 - nd - 1;
+    if (follow < 3) return false;
+    for (int k = nd + 1; k < 15; ++k) {
+        if (g.d[k] != '9') return false;
+    }
+    return g.d[15] == '8' || g.d[15] == '9';
+}
+
+} // namespace
+
+std::string real_text(double x, int width) {
+    if (std::isnan(x)) return right_align("Nan", width);
+    if (std::isinf(x)) return right_align(x > 0 ? "+Inf" : "-Inf", width);
+    const int nd = std::clamp(width - 7, 2, 17);
+    std::string digits(static_cast<std::size_t>(nd), '0');
+    int exp = 0;
+    if (x != 0.0) {
+        num::Digits17 g = num::digits17(x);
+        exp = g.exp;
+        std::copy(g.d, g.d + nd, digits.begin());
+        if (nd < 17 && rounds_up(g, nd)) {
+            int k = nd - 1;
+            while (k >= 0 && digits[static_cast<std::size_t>(k)] == '9') digits[static_cast<std::size_t>(k--)] = '0';
+            if (k >= 0) {
+                ++digits[static_cast<std::size_t>(k)];
+            } else {
+                digits[0] = '1'; // 9...9 became 10...0
+                ++exp;
+            }
+        }
+    }
+    std::string out;
+    out += std::signbit(x) ? '-' : ' ';
+    out += digits[0];
+    out += '.';
+    out.append(digits, 1, std::string::npos);
+    out.append(static_cast<std::size_t>(std::max(0, width - 8 - (nd - 1))), '0');
+    out += 'E';
+    out += exp < 0 ? '-' : '+';
+    std::string e = num::int_text(exp < 0 ? -exp : exp);
+    out.append(3 - std::min<std::size_t>(3, e.size()), '0');
+    out += e;
+    return right_align(out, width);
+}
+
+std::string int_text(std::int64_t v, int width) { return right_align(num::int_text(v), width); }
+
+std::string PUT_NO_IN(std::string SOBUFF) {
+    std::string PSTR;
+    double NUTP = 0.0;
+    if (!READ_REAL(SOBUFF, NUTP)) {
+        xxxx::ERR_EXIT(16);
+        return PSTR;
+    }
+    const double a = std::fabs(NUTP);
+    if (!(a <= 99999.8 && a >= 0.01)) {
+        if (a < 1E-300) return "0";
+        return real_text(NUTP, 16);
+    }
+    const auto NBU = static_cast<std::int64_t>(num::round_half_even(NUTP * 10000.0));
+    PSTR = xxxx::trim(int_text(NBU, 10));
+    if (NBU < 0) {
+        while (txt::len(PSTR) < 6) PSTR.insert(1, "0");
+    } else {
+        while (txt::len(PSTR) < 5) PSTR.insert(0, "0");
+    }
+    PSTR.insert(PSTR.size() - 4, ".");
+    while (!PSTR.empty() && PSTR.back() == '0') PSTR.pop_back();
+    if (!PSTR.empty() && PSTR.back() == '.') PSTR.pop_back();
+    xxxx::SETSTRLEN(PSTR, 9);
+    return PSTR;
+}
+
+} // namespace Rlib
