@@ -4,7 +4,7 @@
 TAVRENOS_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Packages to build the calculator and its tests.
-TAVRENOS_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev qt6-base-dev nlohmann-json3-dev fonts-liberation)
+TAVRENOS_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev qt6-base-dev nlohmann-json3-dev fonts-liberation locales)
 
 # ensure_packages PKG...: installs what is missing (as root), or prints the apt-get line and fails.
 ensure_packages() {

@@ -1,1 +1,526 @@
+// The real evaluator, stage by stage: literal reader, result text, operator reduction,
+// parentheses and functions, normalisation and the driver.
 #include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "Rlib.hpp"
+#include "xxxx.hpp"
+
+using namespace Rlib;
+
+namespace {
+
+class RealEvaluator : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        xxxx::GERR = 0;
+        xxxx::FEJL.clear();
+        xxxx::ERR_OCC = false;
+        xxxx::BIT_HEX_OCT = 0;
+    }
+};
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+const std::string kNoError;
+
+struct Evaluation {
+    std::string out, message;
+    std::int32_t error;
+};
+
+Evaluation evaluate(const std::string& text) {
+    Evaluation e{};
+    MAINPROC(text, e.out, e.message, e.error);
+    return e;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- literal reader
+
+TEST_F(RealEvaluator, ReadRealTable) {
+    struct Case {
+        std::string text;
+        bool ok;
+        double number; // NaN: left unchanged
+        std::uint16_t error;
+    } cases[] = {
+        {"3.000000000000E+000", true, 3.0, 0},
+        {"-1.500000000000E-003", true, -0.0015, 0},
+        {"+2.500000000000E+001", true, 25.0, 0},
+        {"12", true, 12.0, 0},
+        {"3.14159265359", true, 3.14159265359, 0},
+        {"1E+5", true, 100000.0, 0},
+        {"1E1234567", true, kInf, 0},
+        {"1E-1234567", true, 0.0, 0},
+        {"1E12345678", false, NAN, 0},
+        {".5", true, 0.5, 0},
+        {".25", false, NAN, 0},
+        {"-.25", true, -0.25, 0},
+        {"5.", true, 5.0, 0},
+        {"1.5.3", false, NAN, 0},
+        {"12XY", false, NAN, 0},
+        {"12X", true, 0.0, 20},
+        {"1E", true, 0.0, 20},
+        {"1E+", false, NAN, 0},
+        {"1,5", true, 0.0, 20},
+        {"5!", true, 120.0, 0},
+        {"-4!", true, -24.0, 0},
+        {"0!", true, 1.0, 0},
+        {"5!!", true, 1.0, 19},
+        {"1A!", true, 1.0, 19},
+        {"170!", true, 7.257415615307994e306, 0},
+        {"171!", true, kInf, 0},
+        {"2147483647!", true, kInf, 0},
+        {"-2147483648!", true, -kInf, 0},
+        {"5!3", true, 0.0, 20},     // "!" is a digit of the structure check
+        {"1 2", true, 0.0, 19},     // fallback reader: the count takes the inner blank
+        {"FFH", false, NAN, 16},
+        {"101B", false, NAN, 16},
+        {"7O", false, NAN, 16},
+        {"+Inf", false, NAN, 0},
+        {"Nan", false, NAN, 0},
+        {"", false, NAN, 0},
+        {"   ", false, NAN, 0},
+        {"  12  ", true, 12.0, 0},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        double number = std::nan("");
+        bool ok = READ_REAL(c.text, number);
+        EXPECT_EQ(ok, c.ok) << '\'' << c.text << '\'';
+        if (std::isnan(c.number)) {
+            EXPECT_TRUE(std::isnan(number)) << '\'' << c.text << '\'';
+        } else {
+            EXPECT_EQ(number, c.number) << '\'' << c.text << '\'';
+        }
+        EXPECT_EQ(xxxx::GERR, c.error) << '\'' << c.text << '\'';
+    }
+}
+
+TEST_F(RealEvaluator, RadixSuffixSetsOnlyTheNumber) {
+    xxxx::FEJL = "before";
+    double number = 7.0;
+    EXPECT_FALSE(READ_REAL("FFH", number));
+    EXPECT_EQ(xxxx::GERR, 16);
+    EXPECT_EQ(xxxx::FEJL, "before");
+    EXPECT_FALSE(xxxx::ERR_OCC);
+    EXPECT_EQ(number, 7.0);
+}
+
+TEST_F(RealEvaluator, RealConversionForm) {
+    struct Case {
+        std::string text;
+        bool ok;
+        double value;
+    } cases[] = {
+        {"  -1.5e2", true, -150.0}, {"inf", true, kInf},    {"-INF", true, -kInf}, {"+Inf", true, kInf},
+        {".", true, 0.0},           {"E5", true, 0.0},      {"1E+", true, 1.0},    {"1e-", true, 1.0},
+        {"5.", true, 5.0},          {"1E400", true, kInf},  {"-1E400", true, -kInf}, {"1E-400", true, 0.0},
+        {"0.1", true, 0.1},         {"1,5", false, 0.0},    {"1E", false, 0.0},    {"+", false, 0.0},
+        {"", false, 0.0},           {"Infinity", false, 0.0}, {"1.5 ", false, 0.0}, {"0x10", false, 0.0},
+        {"1E+-1", false, 0.0},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        double v = -1.0;
+        STRREADD(c.text, 1, static_cast<long>(c.text.size()), v);
+        EXPECT_EQ(xxxx::GERR == 0, c.ok) << '\'' << c.text << '\'';
+        EXPECT_EQ(v, c.ok ? c.value : 0.0) << '\'' << c.text << '\'';
+    }
+    double v = 0.0;
+    STRREADD("nAn", 1, 3, v);
+    EXPECT_TRUE(std::isnan(v));
+    STRREADD("x12.5y", 2, 4, v); // a slice is a start and a count
+    EXPECT_EQ(v, 12.5);
+}
+
+TEST_F(RealEvaluator, FallbackReaderKnowsOnlyDecimalDigits) {
+    // The integer evaluator's reader accepts letters of its wider set; this one refuses them.
+    std::string text = "1A";
+    std::int32_t n = 0;
+    EXPECT_FALSE(Rlib::READ_INTEGER(text, n));
+    text = "  -1234567890 ";
+    EXPECT_TRUE(Rlib::READ_INTEGER(text, n));
+    EXPECT_EQ(n, -1234567890);
+    EXPECT_EQ(text, "-1234567890");
+    text = "12345678901";
+    EXPECT_FALSE(Rlib::READ_INTEGER(text, n));
+}
+
+// ---------------------------------------------------------------- result text
+
+TEST_F(RealEvaluator, RealTextOfWidth) {
+    struct Case {
+        double x;
+        int width;
+        std::string text;
+    } cases[] = {
+        {3.0, 20, " 3.000000000000E+000"},
+        {-1.5, 20, "-1.500000000000E+000"},
+        {0.0, 20, " 0.000000000000E+000"},
+        {-0.0, 20, "-0.000000000000E+000"},
+        {1.0 / 3.0, 20, " 3.333333333333E-001"},
+        {2.0 / 3.0, 20, " 6.666666666667E-001"},
+        {1e300, 20, " 1.000000000000E+300"},
+        {9.9999999999996, 20, " 1.000000000000E+001"}, // carry into a new leading digit
+        {5e-324, 20, " 4.940656458412E-324"},
+        {1.0000000000004985, 20, " 1.000000000001E+000"}, // first dropped 4, then 9, 8: rounds up
+        {1.0000000000004976, 20, " 1.000000000000E+000"}, // 4, 9, 7: does not
+        {1.0000000000004895, 20, " 1.000000000000E+000"}, // 4, 8: does not
+        {1.2345678949999985, 16, " 1.23456790E+000"},     // width 16: 4 and five 9s, then 8
+        {1.2345678949999975, 16, " 1.23456789E+000"},
+        {1125899906842624.25, 20, " 1.125899906843E+015"},
+        {123456.0, 16, " 1.23456000E+005"},
+        {-123456.0, 16, "-1.23456000E+005"},
+        {kInf, 20, "                +Inf"},
+        {-kInf, 20, "                -Inf"},
+        {std::nan(""), 20, "                 Nan"},
+        {kInf, 16, "            +Inf"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(real_text(c.x, c.width), c.text) << c.x << " width " << c.width;
+    }
+    EXPECT_EQ(int_text(-3, 20), "                  -3");
+    EXPECT_EQ(int_text(1234567890, 10), "1234567890");
+}
+
+TEST_F(RealEvaluator, DisplayForm) {
+    struct Case {
+        std::string literal, shown;
+    } cases[] = {
+        {"3", "3"},
+        {"-3", "-3"},
+        {"1.5", "1.5"},
+        {"100", "100"},
+        {"0", "0"},
+        {"1E-301", "0"},
+        {"1E-300", " 1.00000000E-300"},
+        {"3.333333333333E-001", "0.3333"},
+        {"6.666666666667E-001", "0.6667"},
+        {"3.141592653590E+000", "3.1416"},
+        {"-0.5", "-0.5"},
+        {"0.12345", "0.1234"}, // 1234.5: ties to even
+        {"1.23455", "1.2346"},
+        {"0.01", "0.01"},
+        {"-0.01", "-0.01"},
+        {"0.00999", " 9.99000000E-003"},
+        {"12345.6789", "12345.678"},
+        {"-12345.6789", "-12345.67"},
+        {"99999.8", "99999.8"},
+        {"-99999.8", "-99999.8"},
+        {"99999.9", " 9.99999000E+004"},
+        {"123456", " 1.23456000E+005"},
+        {"-123456", "-1.23456000E+005"},
+        {"9.999999999999E-001", "1"},
+        {"1E999", "            +Inf"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        EXPECT_EQ(PUT_NO_IN(c.literal), c.shown) << '\'' << c.literal << '\'';
+        EXPECT_EQ(xxxx::GERR, 0);
+    }
+    EXPECT_EQ(PUT_NO_IN("+Inf"), "");
+    EXPECT_EQ(xxxx::GERR, 16);
+    SetUp();
+    EXPECT_EQ(PUT_NO_IN("12X"), "0"); // accepted form, failed conversion
+    EXPECT_EQ(xxxx::GERR, 20);
+}
+
+// ---------------------------------------------------------------- operator reduction
+
+TEST_F(RealEvaluator, ReductionWorkedExamples) {
+    struct Case {
+        std::string input, after_power, after_division, after_product, result;
+    } cases[] = {
+        {"2+3*4", "2+3*4", "2+3*4", "2+1.200000000000E+001", "1.400000000000E+001"},
+        {"2-3*-4", "2-3*-4", "2-3*-4", "2+1.200000000000E+001", "1.400000000000E+001"},
+        {"1-2*3", "1-2*3", "1-2*3", "1-6.000000000000E+000", "-5.000000000000E+000"},
+        {"2*3*4", "2*3*4", "2*3*4", "2.400000000000E+001", "2.400000000000E+001"},
+        {"2^3^2", "6.400000000000E+001", "6.400000000000E+001", "6.400000000000E+001", "6.400000000000E+001"},
+        {"-2^2", "-4.000000000000E+000", "-4.000000000000E+000", "-4.000000000000E+000", "-4.000000000000E+000"},
+        {"2^-2", "2.500000000000E-001", "2.500000000000E-001", "2.500000000000E-001", "2.500000000000E-001"},
+        {"1/3*3", "1/3*3", "3.333333333333E-001*3", "9.999999999999E-001", "9.999999999999E-001"},
+        {"2-1E2*2", "2-1E2*2", "2-1E2*2", "2-2.000000000000E+002", "-1.980000000000E+002"},
+        {"5-2", "5-2", "5-2", "5-2", "3.000000000000E+000"},
+        {"3!*2", "3!*2", "3!*2", "1.200000000000E+001", "1.200000000000E+001"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        std::string t = DOOPER(c.input, '^', YIX);
+        EXPECT_EQ(t, c.after_power) << c.input;
+        t = DOOPER(t, '/', DIV_P);
+        EXPECT_EQ(t, c.after_division) << c.input;
+        t = DOOPER(t, '*', MULT);
+        EXPECT_EQ(t, c.after_product) << c.input;
+        EXPECT_EQ(SIMPLE_OPERATION(c.input).value_or("<none>"), c.result) << c.input;
+        EXPECT_EQ(xxxx::GERR, 0) << c.input;
+    }
+}
+
+TEST_F(RealEvaluator, ReductionEdgeCases) {
+    struct Case {
+        std::string input, result; // "<none>": no result text
+        std::uint16_t error;
+    } cases[] = {
+        {"7", "7.000000000000E+000", 0},
+        {"", "<none>", 17},
+        {"8*2/4", "4.000000000000E+000", 0},
+        {"3*1/3", "9.999999999999E-001", 0},
+        {"2-3^2", "-7.000000000000E+000", 0},
+        {"0^0", "0.000000000000E+000", 0},
+        {"0^-1", "0.000000000000E+000", 0},
+        {"-8^0.5", "-2.828427124746E+000", 0},
+        {"3*", "3.000000000000E+000", 0},
+        {"*3", "<none>", 0},
+        {"2^200", "1.606938044259E+060", 32},
+        {"2^-200", "6.223015277861E-061", 31},
+        {"10^38", "1.000000000000E+038", 0},
+        {"10^39", "1.000000000000E+039", 32},
+        {"2^1000", "1.071508607186E+301", 32},
+        {"2^2000", "0.000000000000E+000", 20}, // "+Inf" is spliced, then read as the terms "+", "I", "n", "f"
+        {"5/0", "0.000000000000E+000", 33},
+        {"2 +3", "<none>", 20},
+        {"2+a", "<none>", 20},
+        {"2+A", "2.000000000000E+000", 20}, // the lone sign is read as 0 with error 20
+        {"101B*2", "<none>", 16},           // the left operand is empty; then the term 101B
+        {"2+1B", "<none>", 16},            // the term ends in a radix suffix: number only
+        {"1E308*10", "0.000000000000E+000", 20},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        EXPECT_EQ(SIMPLE_OPERATION(c.input).value_or("<none>"), c.result) << '\'' << c.input << '\'';
+        EXPECT_EQ(xxxx::GERR, c.error) << '\'' << c.input << '\'';
+    }
+}
+
+TEST_F(RealEvaluator, OperandLimits) {
+    struct Case {
+        std::string text;
+        int from, back, forw;
+    } cases[] = {
+        {"2-1.5E2*2", 7, 1, 0},                 // a literal with a point takes its sign
+        {"2-3*2", 3, 1, 0},                     // so does a plain one
+        {"2-1E2*2", 5, 2, 0},                   // one with only an exponent leaves it outside
+        {"2+-3.000000000000E+000*2", 22, 2, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BACKSEARCH(c.text, txt::len(c.text), c.from), c.back) << c.text;
+    }
+    EXPECT_EQ(FORWSEARCH("-1.5E+02*3", 10, 1), 9);
+    EXPECT_EQ(FORWSEARCH("12H+1", 5, 1), 4); // the radix letter ends the literal
+    EXPECT_EQ(FORWSEARCH("5!+1", 4, 1), 3);
+    EXPECT_EQ(FORWSEARCH("12", 2, 1), 3);
+}
+
+// ---------------------------------------------------------------- parentheses and functions
+
+TEST_F(RealEvaluator, ParenthesesAndFunctions) {
+    struct Case {
+        std::string received, returned;
+        std::uint16_t error;
+    } cases[] = {
+        {"2*(3+4)", "1.400000000000E+001", 0},
+        {"SIN(PI/2)+1", "2.000000000000E+000", 0},
+        {"SQRT(16)*ROUND(2.5)", "8.000000000000E+000", 0},
+        {"5-(2-7)", "1.000000000000E+001", 0},
+        {"(2)^(1+1)", "4.000000000000E+000", 0},
+        {"(0-2)^3", "-8.000000000000E+000", 0},
+        {"PI", "3.141592653590E+000", 0},
+        {"SIN(PI)", "-2.068231071102E-013", 0},
+        {"2PI", "2.314159265359E+001", 0},
+        {"2(3)", "2.300000000000E+001", 0},
+        {"2SIN(0)", "2.000000000000E+001", 0},
+        {"X(2)", "X2.000000000000E+000", 20},
+        {"ASIN(1)", "", 9},
+        {"ASIN(1)+2", "2.000000000000E+000", 9},
+        {"sin(0)", "sin0.000000000000E+000", 20},
+        {"((1+2))", "3.000000000000E+000", 0},
+        {"2*(3+4", "1.400000000000E+001", 0},
+        {"(2))", "2.000000000000E+000)", 20},
+        {"5+(2-7)", "0.000000000000E+000", 0},
+        {"2*(1-3)", "-4.000000000000E+000", 0},
+        {"(0-2)^2", "4.000000000000E+000", 0},
+        {"(0-2)^0.5", "1.414213562373E+000", 30},
+        {"(2)^", "2.000000000000E+000", 0},
+        {"SIN(1)^2", "7.080734182736E-001", 0},
+        {"ROUND(2.5)", "2", 0},
+        {"ROUND(3.5)", "4", 0},
+        {"ROUND(0-2.5)", "-2", 0},
+        {"ROUND(1E19)", "0", 36},
+        {"LOG(100)", "2.000000000000E+000", 0},
+        {"LN(0)", "-Inf", 34},
+        {"LOG(0-1)", "Nan", 34},
+        {"(3)!", "1.000000000000E+000", 19}, // "!" after the spliced literal: 19 for its argument, 0! = 1
+        {"ABS(0-3)", "3.000000000000E+000", 0},
+        {"EXP(1)", "2.718281828459E+000", 0},
+        {"ARCTAN(1)*4", "3.141592653590E+000", 0},
+        {"COS(0)+TAN(0)", "1.000000000000E+000", 0},
+        {"SQRT(0-1)", "Nan", 0},
+        {"SIN(X)", "0.000000000000E+000", 20}, // no result inside: the argument counts as 0
+        {"(X)", "X", 20},
+        {"()", "", 17},
+        {"(0-2)^1E400", "+Inf", 32},          // an infinite exponent is whole and even
+        {"(", "", 17},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        std::string work;
+        EXPECT_EQ(OPERATION(c.received, work), c.returned) << '\'' << c.received << '\'';
+        EXPECT_EQ(xxxx::GERR, c.error) << '\'' << c.received << '\'';
+    }
+}
+
+TEST_F(RealEvaluator, FunctionTable) {
+    struct Case {
+        std::string name;
+        std::uint16_t number;
+    } cases[] = {{"LN", 1},     {"LOG", 2},   {"TAN", 3},      {"COS", 4}, {"SIN", 5},
+                 {"EXP", 6},    {"SQRT", 7},  {"ROUND", 8},    {"ARCTAN", 9}, {"ABS", 10},
+                 {"sin", 65535}, {"L", 65535}, {"ARCTANX", 65535}, {"", 65535}, {"ASIN", 65535}};
+    for (const auto& c : cases) EXPECT_EQ(CMDNUMBER(c.name), c.number) << c.name;
+}
+
+// ---------------------------------------------------------------- normalisation and driver
+
+TEST_F(RealEvaluator, Normalisation) {
+    struct Case {
+        std::string text, after_init;
+        std::uint16_t radix;
+        std::string after_upper;
+    } cases[] = {
+        {"2 ** 3 + 10%", "2^3+10*1.0/100.0", 0, "2^3+10*1.0/100.0"},
+        {"(1+2)(3-4)", "(1+2)*(3-4)", 0, "(1+2)*(3-4)"},
+        {"5--3", "5+3", 0, "5+3"},
+        {"7 +- 2", "7-2", 0, "7-2"},
+        {"5---3", "5+-3", 0, "5+-3"},
+        {"50%%", "50*1.0/100.0*1.0/100.0", 0, "50*1.0/100.0*1.0/100.0"},
+        {"255#h", "255", 3, "255"},
+        {"3*4#Qabc", "3*4", 0, "3*4"},
+        {"a#b#h", "ab", 3, "AB"},
+        {"2#5", "25", 0, "25"},
+        {"1,5+2", "1,5+2", 0, "1.5+2"},
+        {"sqrt(2)*pi", "sqrt(2)*pi", 0, "SQRT(2)*PI"},
+        {"255#x", "255x", 0, "255X"},
+        {"x#b#y", "xby", 0, "XBY"},
+        {"1.5#q", "1.5", 0, "1.5"},
+        {"#q1", "q1", 0, "Q1"},
+        {"7", "7", 0, "7"},
+        {"2**", "2^", 0, "2^"},
+        {"***", "^*", 0, "^*"},
+        {"5%", "5*1.0/100.0", 0, "5*1.0/100.0"},
+        {")(1)", ")(1)", 0, ")(1)"},
+        {"(1)(2)(3)", "(1)*(2)*(3)", 0, "(1)*(2)*(3)"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        std::string t = c.text;
+        int length = -1;
+        INIT_EXP(t, length);
+        EXPECT_EQ(t, c.after_init) << '\'' << c.text << '\'';
+        EXPECT_EQ(length, txt::len(t));
+        EXPECT_EQ(xxxx::BIT_HEX_OCT, c.radix) << '\'' << c.text << '\'';
+        CONV_TO_UPPER_CASE(t);
+        EXPECT_EQ(t, c.after_upper) << '\'' << c.text << '\'';
+    }
+    // Only the last "#" is a request; the earlier ones are erased.
+    std::string t = "255#o#b";
+    int length = 0;
+    INIT_EXP(t, length);
+    EXPECT_EQ(t, "255o");
+    EXPECT_EQ(xxxx::BIT_HEX_OCT, 1);
+}
+
+TEST_F(RealEvaluator, PercentWaitsForTheNextPass) {
+    std::string t(12, '%');
+    t = "1" + t;
+    int length = 0;
+    INIT_EXP(t, length);
+    std::string expected = "1";
+    for (int i = 0; i < 12; ++i) expected += "*1.0/100.0";
+    EXPECT_EQ(t, expected);
+}
+
+TEST_F(RealEvaluator, DriverOutcomes) {
+    struct Case {
+        std::string input, out, message;
+        std::int32_t error;
+        std::uint16_t radix;
+    } cases[] = {
+        {"2+3*4", "14", "1.400000000000E+001", 0, 0},
+        {"1/3*3", "1", "9.999999999999E-001", 0, 0},
+        {"255#h", "FF", "2.550000000000E+002", 0, 3},
+        {"5#b", "101", "5.000000000000E+000", 0, 1},
+        {"1.5#h", "1.5", " Error occured. Invalid characters in runstring.", 20, 3},
+        {"1,5", "1.5", "1.500000000000E+000", 0, 0},
+        {"2 ** 3 + 10%", "8.1", "8.100000000000E+000", 0, 0},
+        {"1B", "1B", "", 16, 0},
+        {"*5", "0", " Error occured. Invalid characters in runstring.", 20, 0},
+        {"2^2000", "0.000000000000E+000", " Error occured. Invalid characters in runstring.", 20, 0},
+        {"1E999", "", " Error occured. Invalid real in string.", 16, 0},
+        {"(0-2)^0.5", "1.414213562373E+000", " Error occured. Frac. power of neg. reals not allowed.", 30, 0},
+        {"3*4#Qabc", "12", "1.200000000000E+001", 0, 0},
+        {"123456", " 1.23456000E+005", "1.234560000000E+005", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        Evaluation e = evaluate(c.input);
+        EXPECT_EQ(e.out, c.out) << '\'' << c.input << '\'';
+        EXPECT_EQ(e.message, c.message) << '\'' << c.input << '\'';
+        EXPECT_EQ(e.error, c.error) << '\'' << c.input << '\'';
+        EXPECT_EQ(xxxx::BIT_HEX_OCT, c.radix) << '\'' << c.input << '\'';
+    }
+    SetUp();
+    Evaluation e = evaluate("5/0");
+    EXPECT_EQ(e.error, 33);
+    EXPECT_EQ(e.out, "0.000000000000E+000"); // the working text, unformatted
+    EXPECT_EQ(e.message, " Error occured. Cannot divide with zero.");
+}
+
+TEST_F(RealEvaluator, EmptyTextKeepsTheRadix) {
+    xxxx::BIT_HEX_OCT = 3;
+    for (const std::string text : {"", "   "}) {
+        Evaluation e = evaluate(text);
+        EXPECT_EQ(e.out, "");
+        EXPECT_EQ(e.message, " Error occured. Empty runstring.");
+        EXPECT_EQ(e.error, 17);
+        EXPECT_EQ(xxxx::BIT_HEX_OCT, 3);
+    }
+}
+
+TEST_F(RealEvaluator, OverlongInputIsRefusedWhole) {
+    xxxx::BIT_HEX_OCT = 2;
+    Evaluation e = evaluate(" " + std::string(32768, '1') + " ");
+    EXPECT_EQ(e.out, "");
+    EXPECT_EQ(e.message, " Error occured. Runstring TOO long.");
+    EXPECT_EQ(e.error, 39);
+    EXPECT_EQ(xxxx::BIT_HEX_OCT, 2);
+    // 32767 characters are within the limit, and texts may grow past it while rewritten.
+    SetUp();
+    e = evaluate("1" + std::string(32766, '%'));
+    EXPECT_EQ(e.error, 0);
+    EXPECT_EQ(e.out, "0");
+}
+
+TEST_F(RealEvaluator, TextsDoNotDependOnTheLocale) {
+    // A locale whose decimal point is ","; the test build generates it (see tests/CMakeLists.txt).
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    std::string saved = previous ? previous : "C";
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "the de_DE.UTF-8 locale is not available";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    const char* inputs[] = {"2+3*4", "1/3", "1,5*2", "sqrt(2)", "123456.5", "-1E-5", "2.5e3/7"};
+    std::vector<Evaluation> under_comma;
+    for (const char* in : inputs) under_comma.push_back(evaluate(in));
+    std::setlocale(LC_ALL, "C");
+    for (std::size_t i = 0; i < std::size(inputs); ++i) {
+        Evaluation e = evaluate(inputs[i]);
+        EXPECT_EQ(under_comma[i].out, e.out) << inputs[i];
+        EXPECT_EQ(under_comma[i].message, e.message) << inputs[i];
+    }
+    EXPECT_EQ(under_comma[1].out, "0.3333");
+    std::setlocale(LC_ALL, saved.c_str());
+}
