@@ -59,6 +59,17 @@ bool parse_real(std::string_view s, double& value) {
         }
         return false;
     }
+    // The common literal ('3.000000000000E+000', '12', '.5') is one std::from_chars; the odd forms
+    // it does not take (empty digit runs, an exponent without digits, huge exponents) go the
+    // long way below.
+    if (is_digit(c) || c == '.') {
+        double v = 0.0;
+        auto r = std::from_chars(s.data() + i, s.data() + n, v, std::chars_format::general);
+        if (r.ec == std::errc{} && r.ptr == s.data() + n) {
+            value = neg ? -v : v;
+            return true;
+        }
+    }
     // Mantissa: keep the significant digits and count the decimal exponent they need.
     std::string digits;
     std::int64_t exp10 = 0;

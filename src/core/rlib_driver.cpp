@@ -1,4 +1,6 @@
 // The real evaluator's entry and normalisation.
+#include <algorithm>
+
 #include "Rlib.hpp"
 
 namespace Rlib {
@@ -13,27 +15,21 @@ int last_hash(const std::string& s, int IL1) {
     return 0;
 }
 
-// Replaces each "%" by "*1.0/100.0", pass after pass: in one pass only the positions up to the
-// length the text had at its start are examined, so a "%" that earlier replacements pushed past
-// that bound waits for the next pass.
+// Replaces each "%" by "*1.0/100.0". The replacements are made pass after pass, each pass up to
+// the length the text had at its start, until no "%" is left; since the replacement holds no "%",
+// the passes together replace every "%" once, and that is done here in one sweep.
 void expand_percent(std::string& s) {
-    static constexpr std::string_view PERCENT = "*1.0/100.0";
-    std::size_t first = s.find('%');
-    while (first != std::string::npos) {
-        const std::size_t bound = s.size();
-        std::string out(s, 0, first);
-        out.reserve(s.size() + PERCENT.size() * 8);
-        for (std::size_t i = first; i < s.size(); ++i) {
-            // out.size() + 1 is the position this character has when the pass reaches it.
-            if (s[i] == '%' && out.size() + 1 <= bound) {
-                out += PERCENT;
-            } else {
-                out += s[i];
-            }
+    if (s.find('%') == std::string::npos) return;
+    std::string out;
+    out.reserve(s.size() + 9 * static_cast<std::size_t>(std::count(s.begin(), s.end(), '%')));
+    for (char c : s) {
+        if (c == '%') {
+            out += "*1.0/100.0";
+        } else {
+            out += c;
         }
-        s = std::move(out);
-        first = s.find('%', first);
     }
+    s = std::move(out);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Parentheses, functions and the constant: the constant PI is spliced in as digits, then the
 // innermost parenthesis pair is evaluated pass after pass, with a function name before it and a
 // power after it, until no "(" is left.
+#include <algorithm>
 #include <cmath>
 
 #include "Rlib.hpp"
@@ -67,6 +68,27 @@ std::string apply_function(std::uint16_t number, double MELRES) {
     }
 }
 
+// An inside without a result text goes back unchanged, and when the same parenthesis pairs wrap
+// it again (a run of "(" before it, and of ")" after it when it was closed), the passes that
+// follow repeat this one exactly: the same inside, the same errors reported again, no name
+// before the "(" and no power after the ")". All of them but the last (which is left to the pass
+// loop, as a name or a power may follow it) are done at once here by removing their
+// parentheses. Returns the new first position of the inside.
+int skip_repeats(txt::GapText& t, int first, int length, bool closed) {
+    int a = 0;
+    while (t.at(first - 1 - a) == '(') ++a;
+    int m = a - 1;
+    if (closed) {
+        int b = 0;
+        while (t.at(first + length + b) == ')') ++b;
+        m = std::min(a, b) - 1;
+    }
+    if (m < 1) return first;
+    if (closed) t.replace(first + length, first + length + m - 1, "");
+    t.replace(first - m, first - 1, "");
+    return first - m;
+}
+
 } // namespace
 
 std::uint16_t CMDNUMBER(const std::string& COMMAND) {
@@ -95,11 +117,13 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
         int K1 = J1 + 1;
         while (K1 <= I1 && t.at(K1) != ')') ++K1;
 
-        const std::string inside = t.span(J1 + 1, K1 - 1);
-        if (auto r = SIMPLE_OPERATION(inside)) {
+        const bool closed = K1 <= I1;
+        bool unchanged = false; // the inside goes back as it was, without its parentheses
+        if (auto r = SIMPLE_OPERATION(t.span(J1 + 1, K1 - 1))) {
             BUI = std::move(*r);
         } else {
-            BUI = inside; // no result text: the inside goes back without its parentheses
+            BUI = t.span(J1 + 1, K1 - 1);
+            unchanged = true;
         }
 
         int JJ1 = J1 - 1;
@@ -108,6 +132,7 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
             ++JJ1;
             const std::string CMDBUF = t.span(JJ1, J1 - 1);
             J1 = JJ1;
+            unchanged = false;
             double MELRES = 0.0;
             STRREADD(BUI, 1, txt::len(BUI), MELRES);
             BUI = xxxx::trim(apply_function(CMDNUMBER(CMDBUF), MELRES));
@@ -128,6 +153,7 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
             MELRES = YIX(MELRES, EXPO);
             BUI = xxxx::trim(real_text(MELRES, 20));
             K1 = IJEND;
+            unchanged = false;
         }
 
         if (txt::len(BUI) > 1 && BUI[0] == '-') {
@@ -149,6 +175,7 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
         LAST_OPER = I1 - (K1 - J1 + 1) > 0;
         t.replace(J1, K1, BUI);
         search_from = J1 - 1;
+        if (unchanged) search_from = skip_repeats(t, J1, txt::len(BUI), closed) - 1;
     }
 
     std::string text = t.str();
