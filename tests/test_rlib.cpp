@@ -366,6 +366,18 @@ TEST_F(RealEvaluator, ParenthesesAndFunctions) {
         {"()", "", 17},
         {"(0-2)^1E400", "+Inf", 32},          // an infinite exponent is whole and even
         {"(", "", 17},
+        // Insides without a result text wrapped again and again: each pass repeats the last.
+        {"(((1+1B)))", "1+1B", 16},
+        {"((((1+1B)", "1+1B", 16},
+        {"((((1+1B))", "1+1B", 16},
+        {"((1+1B))))", "1+1B))", 20},
+        {"SIN(((1+1B)))", "0.000000000000E+000", 20},
+        {"(((1+1B)))^2", "0.000000000000E+000", 16},
+        {"((((1+1B)))+1)", "1+1B+1", 16},
+        {"(((-1B)))", "-1B", 16},
+        {"2-(((-1B)))", "2+1B", 16},
+        {"-(((1+1B)))", "-1+1B", 16},
+        {"((X))+((((Y))))", "X+Y", 20},
     };
     for (const auto& c : cases) {
         SetUp();

@@ -166,6 +166,7 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
             } else if (t.at(q) == '-') {
                 J1 = q;
                 BUI[0] = '+'; // the two minus signs become one plus
+                unchanged = false;
             } else {
                 J1 = q + 1;
             }
