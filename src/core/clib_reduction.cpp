@@ -1,1 +1,178 @@
+// The integer operator reduction of a parenthesis-free text: power, division, multiplication,
+// remainder, addition, subtraction, each class over the whole text from left to right, then the
+// sum of the signed terms that the splicing leaves behind.
+#include <cstdint>
+#include <limits>
+
 #include "Clib.hpp"
+
+namespace Clib {
+
+namespace {
+
+constexpr std::int64_t INT32_LO = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t INT32_HI = std::numeric_limits<std::int32_t>::max();
+
+// The exact result of ADD, MINUS and MULT, made in 64 bits so that it cannot overflow; outside
+// the 32-bit range it is an integer overflow and counts as 0.
+std::int32_t checked(std::int64_t exact) {
+    if (exact < INT32_LO || exact > INT32_HI) {
+        xxxx::ERR_EXIT(36);
+        return 0;
+    }
+    return static_cast<std::int32_t>(exact);
+}
+
+// An operand or term that the reader refuses is an error 16 and counts as 0.
+std::int32_t read_or_zero(std::string text) {
+    std::int32_t value = 0;
+    if (!xxxx::READ_INTEGER(text, value)) {
+        xxxx::ERR_EXIT(16);
+        value = 0;
+    }
+    return value;
+}
+
+} // namespace
+
+std::int32_t YIX(std::int32_t I1, std::int32_t I2) {
+    const std::int32_t ISI = I1 < 0 ? -1 : 1;
+    const std::int64_t base = I1 < 0 ? -std::int64_t{I1} : std::int64_t{I1};
+    std::int64_t IR = 1;
+    if (base <= 1) {
+        // 0 and 1 keep their magnitude under any number of steps: no loop over the exponent.
+        if (base == 0 && I2 >= 1) IR = 0;
+    } else {
+        for (std::int32_t IY = 1; IY <= I2; ++IY) {
+            IR *= base; // below 2^31 times at most 2^31: no 64-bit overflow
+            if (IR > INT32_HI) {
+                xxxx::ERR_EXIT(36);
+                return 0;
+            }
+        }
+    }
+    return static_cast<std::int32_t>(ISI * IR);
+}
+
+std::int32_t MULT(std::int32_t I1, std::int32_t I2) { return checked(std::int64_t{I1} * std::int64_t{I2}); }
+
+std::int32_t DIV_P(std::int32_t I1, std::int32_t I2) {
+    if (I2 == 0) {
+        xxxx::ERR_EXIT(33);
+        return 0;
+    }
+    // The one quotient outside the 32-bit range.
+    if (I1 == std::numeric_limits<std::int32_t>::min() && I2 == -1) {
+        xxxx::ERR_EXIT(36);
+        return 0;
+    }
+    return I1 / I2; // truncates toward zero
+}
+
+std::int32_t MQD(std::int32_t I1, std::int32_t I2) {
+    if (I2 == 0) {
+        xxxx::ERR_EXIT(33);
+        return 0;
+    }
+    if (I2 == -1) return 0; // every number divides by -1 without remainder
+    return I1 % I2;         // the sign of the dividend
+}
+
+std::int32_t ADD(std::int32_t I1, std::int32_t I2) { return checked(std::int64_t{I1} + std::int64_t{I2}); }
+
+std::int32_t MINUS(std::int32_t I1, std::int32_t I2) { return checked(std::int64_t{I1} - std::int64_t{I2}); }
+
+std::string DOOPER(std::string I_BUFF, char OPER, STRFUNC FUNC) {
+    if (I_BUFF.find(OPER, 1) == std::string::npos) return I_BUFF;
+    txt::GapText t(I_BUFF);
+    int BLEN = t.size();
+    int IPOS = 2; // an operator in position 1 has no left operand and is never applied
+    while (IPOS < BLEN) {
+        if (t.at(IPOS) != OPER) {
+            ++IPOS;
+            continue;
+        }
+        // Left operand: blanks, then the characters of an integer literal, then one sign.
+        int p = IPOS - 1;
+        while (p > 0 && t.at(p) == ' ') --p;
+        while (p > 0 && xxxx::TAL_SET(t.at(p))) --p;
+        if (p > 0 && txt::is_sign(t.at(p))) --p;
+        const int ISTART = p + 1;
+        // Right operand: blanks, one sign unless it stands last, then the literal.
+        int q = IPOS + 1;
+        while (q <= BLEN && t.at(q) == ' ') ++q;
+        if (q < BLEN && txt::is_sign(t.at(q))) ++q;
+        while (q <= BLEN && xxxx::TAL_SET(t.at(q))) ++q;
+        const int IEND = q - 1;
+
+        std::int32_t I1 = read_or_zero(t.span(ISTART, IPOS - 1));
+        const std::int32_t I2 = read_or_zero(t.span(IPOS + 1, IEND));
+        I1 = FUNC(I1, I2);
+        std::string IBU = xxxx::trim(int_text(I1));
+        // The left operand took the sign in front of it: a result that is not negative must
+        // stay separated from the literal before it ('2+3*4' gives '2+12', not '212').
+        if (xxxx::TAL_SET(txt::at(IBU, 1)) && ISTART > 1 && xxxx::TAL_SET(t.at(ISTART - 1))) IBU.insert(0, 1, '+');
+        t.replace(ISTART, IEND, IBU);
+        BLEN = t.size();
+        // The scan resumes inside the new literal, so the result becomes the left operand of
+        // the next operator of the same class; its own sign is left to the later passes.
+        IPOS = ISTART + 1;
+    }
+    return t.str();
+}
+
+std::string SIMPLE_OPERATION(std::string SIM_EXPRES) {
+    std::string s = xxxx::STRRTRIM(xxxx::STRLTRIM(SIM_EXPRES));
+    int I_S1 = txt::len(s);
+    if (I_S1 == 0) {
+        // Nothing to reduce, and no last character to look at: the result is the empty text.
+        xxxx::ERR_EXIT(17);
+        return {};
+    }
+    if (!xxxx::TAL_SET(txt::at(s, I_S1))) xxxx::ERR_EXIT(18);
+
+    // The start rule: a leading "+" goes, a leading "-" becomes a subtraction from 0.
+    const char first = txt::at(s, 1);
+    if (first == '+') {
+        xxxx::STRDELETE(s, 1, 1);
+    } else if (first == '-') {
+        xxxx::STRINSERT("0", s, 1);
+    } else if (!xxxx::TAL_SET(first)) {
+        xxxx::ERR_EXIT(19);
+    }
+
+    I_S1 = txt::len(s);
+    for (int i = 1; i <= I_S1; ++i) {
+        if (!LEGAL_CHARS(txt::at(s, i))) xxxx::ERR_EXIT(20);
+    }
+
+    s = DOOPER(s, '^', YIX);
+    s = DOOPER(s, '/', DIV_P);
+    s = DOOPER(s, '*', MULT);
+    s = DOOPER(s, '\\', MQD);
+    s = DOOPER(s, '+', ADD);
+    s = DOOPER(s, '-', MINUS);
+
+    // The summation of the signed terms. Each term runs up to the next character outside
+    // TAL_SET, which begins the following term; the first term always holds position 1.
+    std::int32_t I_SUM = 0;
+    FJERN_BLANKE(s, I_S1);
+    int I_S2 = 2, I_S3 = 1;
+    do {
+        while (I_S2 <= I_S1 && xxxx::TAL_SET(txt::at(s, I_S2))) ++I_S2;
+        const std::string SOBUFF = txt::span(s, I_S3, I_S2 - 1);
+        const std::int32_t I_LED = read_or_zero(SOBUFF);
+        const std::int64_t sum = std::int64_t{I_SUM} + std::int64_t{I_LED};
+        if (sum < INT32_LO || sum > INT32_HI) {
+            // The sum has left the 32-bit range: no later term can make it right.
+            xxxx::ERR_EXIT(36);
+            return "0";
+        }
+        I_SUM = static_cast<std::int32_t>(sum);
+        I_S3 = I_S2;
+        I_S2 = I_S2 + 1;
+    } while (I_S2 <= I_S1);
+    return xxxx::trim(int_text(I_SUM));
+}
+
+} // namespace Clib
