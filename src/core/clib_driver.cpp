@@ -1,1 +1,134 @@
+// The integer evaluator's entry and normalisation. The output radix is not looked for here: the
+// real evaluator's normalisation has just set BIT_HEX_OCT for the same text.
+#include <cstddef>
+#include <utility>
+
 #include "Clib.hpp"
+
+namespace Clib {
+
+namespace {
+
+// The longest text the evaluator holds: positions are 16-bit numbers.
+constexpr std::size_t MAX_TEXT = 32767;
+
+// The position of the last c among positions 2 to IL1 - 1, scanning backwards from IL1 - 1, or 0.
+int last_inner(const std::string& s, int IL1, char c) {
+    for (int p = IL1 - 1; p >= 2; --p) {
+        if (txt::at(s, p) == c) return p;
+    }
+    return 0;
+}
+
+bool is_radix_letter(char c) {
+    return c == 'B' || c == 'b' || c == 'H' || c == 'h' || c == 'O' || c == 'o';
+}
+
+} // namespace
+
+void CONV_TO_UPPER_CASE(std::string& LIN_TO_CONV) {
+    for (char& c : LIN_TO_CONV) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+}
+
+void INIT_EXP(std::string& BUFF, int& IL1) {
+    IL1 = txt::len(BUFF);
+
+    // Everything from the last "#" on goes: a radix request, a quiet marker, or anything else.
+    // A "#" in the last position stays; a two-character text has only position 1 to examine.
+    int p = IL1 == 2 ? (txt::at(BUFF, 1) == '#' ? 1 : 0) : last_inner(BUFF, IL1, '#');
+    if (p != 0) {
+        BUFF.erase(static_cast<std::size_t>(p - 1));
+        IL1 = p - 1;
+    }
+
+    // A radix letter after the last comma is a radix request too; the letter selects nothing.
+    p = last_inner(BUFF, IL1, ',');
+    if (p != 0 && is_radix_letter(txt::at(BUFF, p + 1))) {
+        BUFF.erase(static_cast<std::size_t>(p - 1));
+        IL1 = p - 1;
+    }
+
+    for (int i = 1; i <= IL1 - 1; ++i) {
+        if (txt::at(BUFF, i) == '*' && txt::at(BUFF, i + 1) == '*') {
+            BUFF[static_cast<std::size_t>(i - 1)] = '^';
+            BUFF[static_cast<std::size_t>(i)] = ' ';
+        }
+    }
+
+    // Only the upper-case word counts: the text has been upper-cased already.
+    for (int i = 1; i <= IL1 - 2; ++i) {
+        if (txt::at(BUFF, i) == 'M' && txt::at(BUFF, i + 1) == 'O' && txt::at(BUFF, i + 2) == 'D') {
+            BUFF[static_cast<std::size_t>(i - 1)] = '\\';
+            BUFF[static_cast<std::size_t>(i)] = ' ';
+            BUFF[static_cast<std::size_t>(i + 1)] = ' ';
+        }
+    }
+
+    // A comma is never a decimal point in an integer expression: '1,000' is 1000.
+    CHR_ERASE(BUFF, ' ', IL1);
+    CHR_ERASE(BUFF, ',', IL1);
+
+    // Two signs in a row become one; the pairs are taken left to right and never overlap.
+    const int bound = txt::len(BUFF);
+    for (int i = 1; i <= bound - 1; ++i) {
+        const char a = txt::at(BUFF, i), b = txt::at(BUFF, i + 1);
+        if (txt::is_sign(a) && txt::is_sign(b)) {
+            BUFF[static_cast<std::size_t>(i - 1)] = a == b ? '+' : '-';
+            BUFF[static_cast<std::size_t>(i)] = ' ';
+        }
+    }
+    CHR_ERASE(BUFF, ' ', IL1);
+
+    // Implicit product: ")(" gets a "*". A ")" in position 1 is not examined, nor the "(" after
+    // an inserted "*"; done in one sweep so that a long chain of pairs stays linear.
+    std::string out;
+    out.reserve(BUFF.size() + BUFF.size() / 3 + 1);
+    for (int i = 1; i <= IL1; ++i) {
+        out += txt::at(BUFF, i);
+        if (i >= 2 && i < IL1 && txt::at(BUFF, i) == ')' && txt::at(BUFF, i + 1) == '(') out += '*';
+    }
+    BUFF = std::move(out);
+    IL1 = txt::len(BUFF);
+}
+
+void MAINCALC(std::string INP, std::string& OUTP, std::string& FMES, std::int32_t& ERR) {
+    xxxx::FEJL.clear();
+    xxxx::ERR_OCC = false;
+    std::string R_BUFFER = xxxx::STRRTRIM(xxxx::STRLTRIM(INP));
+
+    // A text longer than a position can count is refused before anything else.
+    if (R_BUFFER.size() > MAX_TEXT) {
+        xxxx::ERR_EXIT(39);
+        OUTP.clear();
+        FMES = xxxx::FEJL;
+        ERR = -1;
+        return;
+    }
+
+    const int ILLE = txt::len(R_BUFFER);
+    if (ILLE == 0) xxxx::ERR_EXIT(17);
+    // Percentages are a feature of the real evaluator only.
+    for (int I_LOOP = 1; I_LOOP <= ILLE; ++I_LOOP) {
+        if (txt::at(R_BUFFER, I_LOOP) == '%') xxxx::ERR_EXIT(20);
+    }
+
+    // Upper case first: the "MOD" rule of the normalisation looks for upper-case letters only.
+    if (!xxxx::ERR_OCC) CONV_TO_UPPER_CASE(R_BUFFER);
+    if (!xxxx::ERR_OCC) {
+        int I_LOOP = 0;
+        INIT_EXP(R_BUFFER, I_LOOP);
+    }
+    if (!xxxx::ERR_OCC) {
+        std::string P_BUFF;
+        R_BUFFER = OPERATION(R_BUFFER, P_BUFF);
+    }
+    if (xxxx::BIT_HEX_OCT != 0) xxxx::CONVERT_EXPRESSION(R_BUFFER);
+
+    OUTP = R_BUFFER;
+    FMES = xxxx::FEJL;
+    ERR = xxxx::ERR_OCC ? -1 : 0;
+}
+
+} // namespace Clib
