@@ -35,6 +35,9 @@ std::int32_t DIV_P(std::int32_t I1, std::int32_t I2);
 std::int32_t MQD(std::int32_t I1, std::int32_t I2);
 std::int32_t ADD(std::int32_t I1, std::int32_t I2);
 std::int32_t MINUS(std::int32_t I1, std::int32_t I2);
+// An operand, term, power base or exponent read with READ_INTEGER; a refused one is an error 16
+// and counts as 0.
+std::int32_t read_or_zero(std::string text);
 
 // Integer text writer: appends the decimal text of TA to ST; IND must be the position right
 // after the end of ST (error 999 otherwise); OUT receives the new length.

@@ -9,9 +9,6 @@ namespace Clib {
 
 namespace {
 
-// The longest text the evaluator holds: positions are 16-bit numbers.
-constexpr std::size_t MAX_TEXT = 32767;
-
 // The position of the last c among positions 2 to IL1 - 1, scanning backwards from IL1 - 1, or 0.
 int last_inner(const std::string& s, int IL1, char c) {
     for (int p = IL1 - 1; p >= 2; --p) {
@@ -70,27 +67,8 @@ void INIT_EXP(std::string& BUFF, int& IL1) {
     CHR_ERASE(BUFF, ' ', IL1);
     CHR_ERASE(BUFF, ',', IL1);
 
-    // Two signs in a row become one; the pairs are taken left to right and never overlap.
-    const int bound = txt::len(BUFF);
-    for (int i = 1; i <= bound - 1; ++i) {
-        const char a = txt::at(BUFF, i), b = txt::at(BUFF, i + 1);
-        if (txt::is_sign(a) && txt::is_sign(b)) {
-            BUFF[static_cast<std::size_t>(i - 1)] = a == b ? '+' : '-';
-            BUFF[static_cast<std::size_t>(i)] = ' ';
-        }
-    }
-    CHR_ERASE(BUFF, ' ', IL1);
-
-    // Implicit product: ")(" gets a "*". A ")" in position 1 is not examined, nor the "(" after
-    // an inserted "*"; done in one sweep so that a long chain of pairs stays linear.
-    std::string out;
-    out.reserve(BUFF.size() + BUFF.size() / 3 + 1);
-    for (int i = 1; i <= IL1; ++i) {
-        out += txt::at(BUFF, i);
-        if (i >= 2 && i < IL1 && txt::at(BUFF, i) == ')' && txt::at(BUFF, i + 1) == '(') out += '*';
-    }
-    BUFF = std::move(out);
-    IL1 = txt::len(BUFF);
+    xxxx::merge_sign_pairs(BUFF, IL1);
+    xxxx::insert_implicit_products(BUFF, IL1);
 }
 
 void MAINCALC(std::string INP, std::string& OUTP, std::string& FMES, std::int32_t& ERR) {
@@ -99,7 +77,7 @@ void MAINCALC(std::string INP, std::string& OUTP, std::string& FMES, std::int32_
     std::string R_BUFFER = xxxx::STRRTRIM(xxxx::STRLTRIM(INP));
 
     // A text longer than a position can count is refused before anything else.
-    if (R_BUFFER.size() > MAX_TEXT) {
+    if (R_BUFFER.size() > xxxx::MAX_TEXT) {
         xxxx::ERR_EXIT(39);
         OUTP.clear();
         FMES = xxxx::FEJL;

@@ -8,19 +8,6 @@
 
 namespace Clib {
 
-namespace {
-
-// A power operand or base that the reader refuses is an error 16 and counts as 0.
-std::int32_t read_or_zero(std::string text) {
-    std::int32_t value = 0;
-    if (!xxxx::READ_INTEGER(text, value)) {
-        xxxx::ERR_EXIT(16);
-        value = 0;
-    }
-    return value;
-}
-
-} // namespace
 
 std::string OPERATION(std::string BUFFF, std::string& BUI) {
     txt::GapText t(xxxx::STRLTRIM(xxxx::STRRTRIM(BUFFF)));
@@ -30,11 +17,8 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
     int search_from = t.size();
     for (;;) {
         const int I1 = t.size();
-        int J1 = std::min(search_from, I1);
-        while (J1 > 0 && t.at(J1) != '(') --J1;
-        if (J1 == 0) break;
-        int K1 = J1 + 1;
-        while (K1 <= I1 && t.at(K1) != ')') ++K1; // I1 + 1 when the "(" is never closed
+        int J1 = 0, K1 = 0; // K1 is I1 + 1 when the "(" is never closed
+        if (!xxxx::find_innermost(t, search_from, J1, K1)) break;
 
         BUI = SIMPLE_OPERATION(t.span(J1 + 1, K1 - 1));
 
@@ -59,20 +43,7 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
         }
 
         // A negative result absorbs the sign in front of the "(": "+" goes, "-" turns it into "+".
-        if (txt::len(BUI) > 1 && BUI[0] == '-') {
-            int q = J1 - 1;
-            while (q > 0 && t.at(q) == ' ') --q;
-            if (q == 0) {
-                J1 = 1;
-            } else if (t.at(q) == '+') {
-                J1 = q;
-            } else if (t.at(q) == '-') {
-                J1 = q;
-                BUI[0] = '+';
-            } else {
-                J1 = q + 1;
-            }
-        }
+        xxxx::merge_sign(t, J1, BUI);
 
         if (K1 > I1) K1 = I1;
         LAST_OPER = I1 - (K1 - J1 + 1) > 0;

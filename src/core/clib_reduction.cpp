@@ -23,7 +23,9 @@ std::int32_t checked(std::int64_t exact) {
     return static_cast<std::int32_t>(exact);
 }
 
-// An operand or term that the reader refuses is an error 16 and counts as 0.
+} // namespace
+
+// An operand, term, power base or exponent that the reader refuses is an error 16 and counts as 0.
 std::int32_t read_or_zero(std::string text) {
     std::int32_t value = 0;
     if (!xxxx::READ_INTEGER(text, value)) {
@@ -32,8 +34,6 @@ std::int32_t read_or_zero(std::string text) {
     }
     return value;
 }
-
-} // namespace
 
 std::int32_t YIX(std::int32_t I1, std::int32_t I2) {
     const std::int32_t ISI = I1 < 0 ? -1 : 1;

@@ -69,25 +69,8 @@ void INIT_EXP(std::string& BUFF, int& IL1) {
 
     expand_percent(BUFF);
 
-    const int bound = txt::len(BUFF);
-    for (int i = 1; i <= bound - 1; ++i) {
-        const char a = txt::at(BUFF, i), b = txt::at(BUFF, i + 1);
-        if (txt::is_sign(a) && txt::is_sign(b)) {
-            BUFF[static_cast<std::size_t>(i - 1)] = a == b ? '+' : '-';
-            BUFF[static_cast<std::size_t>(i)] = ' ';
-        }
-    }
-    CHR_ERASE(BUFF, ' ', IL1);
-
-    // Implicit product: ")(" gets a "*"; a ")" in position 1 is not examined.
-    std::string out;
-    out.reserve(BUFF.size() + BUFF.size() / 4);
-    for (int i = 1; i <= IL1; ++i) {
-        out += txt::at(BUFF, i);
-        if (i >= 2 && i < IL1 && txt::at(BUFF, i) == ')' && txt::at(BUFF, i + 1) == '(') out += '*';
-    }
-    BUFF = std::move(out);
-    IL1 = txt::len(BUFF);
+    xxxx::merge_sign_pairs(BUFF, IL1);
+    xxxx::insert_implicit_products(BUFF, IL1);
 }
 
 void CONV_TO_UPPER_CASE(std::string& LIN_TO_CONV) {
@@ -101,7 +84,7 @@ void MAINPROC(std::string INP, std::string& OUTP, std::string& FMES, std::int32_
     xxxx::FEJL.clear();
     xxxx::GERR = 0;
     std::string R_BUFFER = xxxx::STRRTRIM(xxxx::STRLTRIM(INP));
-    if (txt::len(R_BUFFER) > 32767) {
+    if (R_BUFFER.size() > xxxx::MAX_TEXT) {
         xxxx::ERR_EXIT(39);
         R_BUFFER.clear();
     } else if (R_BUFFER.empty()) {

@@ -111,11 +111,8 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
     int search_from = t.size();
     for (;;) {
         const int I1 = t.size();
-        int J1 = std::min(search_from, I1);
-        while (J1 > 0 && t.at(J1) != '(') --J1;
-        if (J1 == 0) break;
-        int K1 = J1 + 1;
-        while (K1 <= I1 && t.at(K1) != ')') ++K1;
+        int J1 = 0, K1 = 0; // K1 is I1 + 1 when the "(" is never closed
+        if (!xxxx::find_innermost(t, search_from, J1, K1)) break;
 
         const bool closed = K1 <= I1;
         bool unchanged = false; // the inside goes back as it was, without its parentheses
@@ -156,21 +153,8 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
             unchanged = false;
         }
 
-        if (txt::len(BUI) > 1 && BUI[0] == '-') {
-            int q = J1 - 1;
-            while (q > 0 && t.at(q) == ' ') --q;
-            if (q == 0) {
-                J1 = 1;
-            } else if (t.at(q) == '+') {
-                J1 = q;
-            } else if (t.at(q) == '-') {
-                J1 = q;
-                BUI[0] = '+'; // the two minus signs become one plus
-                unchanged = false;
-            } else {
-                J1 = q + 1;
-            }
-        }
+        // A negative result absorbs the sign in front of the span.
+        if (xxxx::merge_sign(t, J1, BUI)) unchanged = false;
 
         if (K1 > I1) K1 = I1;
         LAST_OPER = I1 - (K1 - J1 + 1) > 0;

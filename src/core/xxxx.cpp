@@ -1,5 +1,6 @@
 #include "xxxx.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "num.hpp"
@@ -176,6 +177,60 @@ void CONVERT_EXPRESSION(std::string& BUFF) {
         TAL3 /= b;
         PUT_TAL(b, BUFF, TAL3);
     } while (TAL3 >= b);
+}
+
+void merge_sign_pairs(std::string& BUFF, int& IL1) {
+    const int bound = txt::len(BUFF);
+    for (int i = 1; i <= bound - 1; ++i) {
+        const char a = txt::at(BUFF, i), b = txt::at(BUFF, i + 1);
+        if (txt::is_sign(a) && txt::is_sign(b)) {
+            // The second character becomes a blank, so the pairs never overlap: '---' is '+ -'.
+            BUFF[static_cast<std::size_t>(i - 1)] = a == b ? '+' : '-';
+            BUFF[static_cast<std::size_t>(i)] = ' ';
+        }
+    }
+    CHR_ERASE(BUFF, ' ', IL1);
+}
+
+void insert_implicit_products(std::string& BUFF, int& IL1) {
+    // One sweep: inserting "*" one at a time would make a long chain of pairs quadratic.
+    const int n = txt::len(BUFF);
+    std::string out;
+    out.reserve(BUFF.size() + BUFF.size() / 3 + 1);
+    for (int i = 1; i <= n; ++i) {
+        out += txt::at(BUFF, i);
+        if (i >= 2 && i < n && txt::at(BUFF, i) == ')' && txt::at(BUFF, i + 1) == '(') out += '*';
+    }
+    BUFF = std::move(out);
+    IL1 = txt::len(BUFF);
+}
+
+bool find_innermost(const txt::GapText& t, int search_from, int& J1, int& K1) {
+    const int I1 = t.size();
+    J1 = std::min(search_from, I1);
+    while (J1 > 0 && t.at(J1) != '(') --J1;
+    if (J1 == 0) return false;
+    K1 = J1 + 1;
+    while (K1 <= I1 && t.at(K1) != ')') ++K1;
+    return true;
+}
+
+bool merge_sign(const txt::GapText& t, int& J1, std::string& BUI) {
+    if (txt::len(BUI) <= 1 || BUI[0] != '-') return false;
+    int q = J1 - 1;
+    while (q > 0 && t.at(q) == ' ') --q;
+    if (q == 0) {
+        J1 = 1;
+    } else if (t.at(q) == '+') {
+        J1 = q;
+    } else if (t.at(q) == '-') {
+        J1 = q;
+        BUI[0] = '+'; // the two minus signs become one plus
+        return true;
+    } else {
+        J1 = q + 1;
+    }
+    return false;
 }
 
 } // namespace xxxx

@@ -48,4 +48,21 @@ bool READ_INTEGER(std::string& LINE_REC, std::int32_t& NUMBER);
 // Replaces the integer literal in BUFF by its digits in the radix that BIT_HEX_OCT requests.
 void CONVERT_EXPRESSION(std::string& BUFF);
 
+// The longest input text an evaluator takes (after trimming); longer ones are refused with 39.
+inline constexpr std::size_t MAX_TEXT = 32767;
+
+// Steps that both evaluators make alike.
+// Normalisation: two signs in a row become one ("+" when equal, "-" when not), the pairs taken
+// left to right without overlap, then the blanks go; IL1 receives the new length.
+void merge_sign_pairs(std::string& BUFF, int& IL1);
+// Normalisation: ")(" gets a "*" between; a ")" in position 1 is not examined.
+void insert_implicit_products(std::string& BUFF, int& IL1);
+// Parenthesis pass: the rightmost "(" at or left of search_from, and the first ")" after it
+// (K1 = length + 1 when there is none). False when no "(" is left.
+bool find_innermost(const txt::GapText& t, int search_from, int& J1, int& K1);
+// Parenthesis pass: a negative result BUI absorbs the sign in front of the span that begins at
+// J1 (blanks between them go with the span): a "+" is replaced, a "-" turns the result's "-"
+// into "+". Returns true when it rewrote BUI.
+bool merge_sign(const txt::GapText& t, int& J1, std::string& BUI);
+
 } // namespace xxxx
