@@ -1,0 +1,360 @@
+#include "MainUnit.hpp"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStatusBar>
+
+#include <memory>
+#include <string>
+
+#include "fonts.hpp"
+#include "help.hpp"
+#include "request.hpp"
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+constexpr int status_bar_height = 15;
+
+// Expression texts are 8-bit: the window's characters are their bytes (Latin-1), both ways.
+std::string bytes(const QString& text) {
+    return text.toLatin1().toStdString();
+}
+QString chars(const std::string& text) {
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+QColor qcolor(std::uint32_t color) {
+    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+// The key code of a key-down: Return and the keypad's Enter are both 13.
+int key_code(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter ? calc::VK_RETURN : event.key();
+}
+
+template <class W> W* control(QWidget* owner, const char* name, const QRect& geometry) {
+    auto* w = new W(owner);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(geometry);
+    return w;
+}
+
+// A hint is kept with its control; only the controls that switch hints on show it on hover.
+void set_hint(QWidget* w, const QString& hint, bool shown) {
+    w->setProperty("hint", hint);
+    if (shown) w->setToolTip(hint);
+}
+
+QLabel* static_text(QWidget* owner, const char* name, const QRect& geometry, const QString& text) {
+    auto* label = control<QLabel>(owner, name, geometry);
+    label->setText(text);
+    return label;
+}
+
+QLineEdit* result_box(QWidget* owner, const char* name, const QRect& geometry, const QString& role) {
+    auto* box = control<QLineEdit>(owner, name, geometry);
+    box->setReadOnly(true);
+    box->setAccessibleName(role);
+    return box;
+}
+
+#ifdef Q_OS_WIN
+constexpr char line_break[] = "\r\n";
+#else
+constexpr char line_break[] = "\n";
+#endif
+
+} // namespace
+
+TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Tavrenos calculator"));
+    // A normal sizeable window rather than a tool window: a top-level tool window would not end
+    // the program when closed, and desktops leave it out of the task bar.
+    move(19, 45);
+    resize(725, 193);
+    setFont(gui::window_font());
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, Qt::black);
+    setPalette(p);
+    SetColor(calc::clGreen);
+
+    // Created in tab order: the input line first, then the result boxes top to bottom.
+    ComboBox1 = control<QComboBox>(this, "ComboBox1", {136, 48, 562, 21});
+    ComboBox1->setEditable(true);
+    // Only the calculation request appends to the history, and nothing completes or rewrites
+    // what the user types.
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->setCompleter(nullptr);
+    ComboBox1->setAccessibleName(QStringLiteral("Arithmetical expr"));
+    set_hint(ComboBox1, QStringLiteral("Input your calculation here and push return"), true);
+    ComboBox1->installEventFilter(this);
+    ComboBox1->lineEdit()->installEventFilter(this);
+
+    Edit2 = result_box(this, "Edit2", {136, 80, 312, 22}, QStringLiteral("Default result"));
+    set_hint(Edit2, QStringLiteral("The result of the calculation."), true);
+    Edit1 = result_box(this, "Edit1", {135, 112, 313, 22}, QStringLiteral("Real result"));
+    set_hint(Edit1, QStringLiteral("The real result of the calculation"), false);
+    Edit3 = result_box(this, "Edit3", {135, 144, 313, 22}, QStringLiteral("Integer result"));
+    set_hint(Edit3, QStringLiteral("The integer result of the calculation"), false);
+
+    Button2 = control<QPushButton>(this, "Button2", {135, 8, 121, 25});
+    Button2->setText(QStringLiteral("About and Help"));
+    Button2->setAccessibleName(QStringLiteral("About and Help"));
+    connect(Button2, &QPushButton::clicked, this, &TMainForm::Button2Click);
+
+    StaticText3 = static_text(this, "StaticText3", {8, 48, 120, 17}, QStringLiteral("Arithmetical expr"));
+    StaticText3->setBuddy(ComboBox1);
+    StaticText4 = static_text(this, "StaticText4", {8, 80, 112, 17}, QStringLiteral("Default result"));
+    StaticText4->setBuddy(Edit2);
+    StaticText2 = static_text(this, "StaticText2", {8, 112, 88, 17}, QStringLiteral("Real result"));
+    StaticText2->setBuddy(Edit1);
+    StaticText1 = static_text(this, "StaticText1", {8, 144, 96, 17}, QStringLiteral("Integer result"));
+    StaticText1->setBuddy(Edit3);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setAccessibleName(QStringLiteral("Status line"));
+    set_hint(StatusBar1, QStringLiteral("Fejlmeddellelser...."), true);
+    // The status bar keeps the face of a status bar; the window's colour shows around the
+    // controls above it.
+    QPalette face = StatusBar1->palette();
+    face.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    face.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+    StatusBar1->setPalette(face);
+    StatusBar1->setAutoFillBackground(true);
+    StatusBar1->setMinimumHeight(0);
+    StatusBar1->setGeometry(0, height() - status_bar_height, width(), status_bar_height);
+
+    auto action = [this](QAction*& a, const char* name, const QString& text, const QKeySequence& key) {
+        a = new QAction(text, this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(key);
+        a->setShortcutVisibleInContextMenu(true);
+        addAction(a);
+    };
+    action(OpenStack1, "OpenStack1", QStringLiteral("&Open stack..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+    action(SaveStack1, "SaveStack1", QStringLiteral("&Save stack..."), QKeySequence(Qt::CTRL | Qt::Key_S));
+    action(Help1, "Help1", QStringLiteral("About and &Help"), QKeySequence(Qt::Key_F1));
+    action(CopyDefault1, "CopyDefault1", QStringLiteral("Copy &default result"), {});
+    action(CopyReal1, "CopyReal1", QStringLiteral("Copy &real result"), {});
+    action(CopyInteger1, "CopyInteger1", QStringLiteral("Copy &integer result"), {});
+    action(Exit1, "Exit1", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    insertAction(CopyDefault1, separator);
+    separator = new QAction(this);
+    separator->setSeparator(true);
+    insertAction(Exit1, separator);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(OpenStack1, &QAction::triggered, this, &TMainForm::OpenStack1Click);
+    connect(SaveStack1, &QAction::triggered, this, &TMainForm::SaveStack1Click);
+    connect(Help1, &QAction::triggered, this, &TMainForm::Button2Click);
+    connect(CopyDefault1, &QAction::triggered, this, [this] { copy_to_clipboard(Edit2); });
+    connect(CopyReal1, &QAction::triggered, this, [this] { copy_to_clipboard(Edit1); });
+    connect(CopyInteger1, &QAction::triggered, this, [this] { copy_to_clipboard(Edit3); });
+    connect(Exit1, &QAction::triggered, this, &TMainForm::Exit1Click);
+
+    ComboBox1->setFocus();
+}
+
+std::uint32_t TMainForm::Color() const {
+    const QColor c = palette().color(QPalette::Window);
+    return std::uint32_t(c.red()) | std::uint32_t(c.green()) << 8 | std::uint32_t(c.blue()) << 16;
+}
+
+void TMainForm::SetColor(std::uint32_t color) {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, qcolor(color));
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
+void TMainForm::ComboBox1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) {
+    (void)Sender;
+    (void)Shift; // Shift+Return and Ctrl+Return count as Return
+    calc::Display d;
+    d.ComboBox1 = bytes(ComboBox1->currentText());
+    d.Edit2 = bytes(Edit2->text());
+    d.Edit1 = bytes(Edit1->text());
+    d.Edit3 = bytes(Edit3->text());
+    d.StatusBar1 = bytes(StatusBar1->currentMessage());
+    d.Color = Color();
+    // The request only appends to the history: it starts from an empty list here, and what it
+    // leaves in the list is appended to the drop-down list.
+    if (!calc::ComboBox1KeyDown(d, Key)) return;
+
+    auto show = [](QLineEdit* box, const std::string& text) {
+        const QString t = chars(text);
+        if (box->text() != t) box->setText(t); // a box the request kept keeps its selection too
+    };
+    show(Edit2, d.Edit2);
+    show(Edit1, d.Edit1);
+    show(Edit3, d.Edit3);
+    if (d.StatusBar1.empty())
+        StatusBar1->clearMessage();
+    else
+        StatusBar1->showMessage(chars(d.StatusBar1));
+    SetColor(d.Color);
+
+    // The new entry becomes the current item, so that the Up arrow recalls the one before it;
+    // the input line keeps exactly what was typed, with the cursor where it was.
+    QLineEdit* line = ComboBox1->lineEdit();
+    const QString typed = line->text();
+    const int cursor = line->cursorPosition();
+    for (const std::string& entry : d.history) ComboBox1->addItem(chars(entry));
+    ComboBox1->setCurrentIndex(ComboBox1->count() - 1);
+    if (line->text() != typed) line->setText(typed);
+    line->setCursorPosition(cursor);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && (watched == ComboBox1 || watched == ComboBox1->lineEdit())) {
+        auto* key_event = static_cast<QKeyEvent*>(event);
+        int Key = key_code(*key_event);
+        ComboBox1KeyDown(ComboBox1, Key, key_event->modifiers());
+        // Return belongs to the calculation: the combo box and its line edit never see it.
+        if (Key == calc::VK_RETURN) return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* event) {
+    // The window's own key-down, while no control holds the focus. A key that a focused result
+    // box or the button passes on is not the window's.
+    if (focusWidget() == nullptr) {
+        int Key = key_code(*event);
+        ComboBox1KeyDown(this, Key, event->modifiers());
+        if (Key == calc::VK_RETURN) return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+    // The controls keep their places; the status line runs along the bottom edge.
+    StatusBar1->setGeometry(0, height() - status_bar_height, width(), status_bar_height);
+    QWidget::resizeEvent(event);
+}
+
+void TMainForm::Button2Click() {
+    Help1Click(this);
+}
+
+void TMainForm::Help1Click(QObject* Sender) {
+    (void)Sender;
+    const std::unique_ptr<TForm1> Form1(new TForm1(this));
+    Form1->SetColor(0xFFFFFF);
+    Form1->exec();
+}
+
+void TMainForm::Exit1Click() {
+    close();
+}
+
+void TMainForm::OpenStack1Click() {
+    if (!OpenDialog1) {
+        OpenDialog1 = new QFileDialog(this);
+        OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+        OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+        OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    }
+    OpenDialog1->setWindowTitle(QStringLiteral("Open stack file"));
+    OpenDialog1->setNameFilters({QStringLiteral("Stack files (*.stk)"), QStringLiteral("All files (*.*)")});
+    OpenDialog1->selectFile(QStringLiteral("calculator.stk"));
+    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty()) return;
+    QString why;
+    if (!open_stack(OpenDialog1->selectedFiles().constFirst(), why))
+        QMessageBox::warning(this, QStringLiteral("Open stack file"), why);
+}
+
+void TMainForm::SaveStack1Click() {
+    if (!SaveDialog1) {
+        SaveDialog1 = new QFileDialog(this);
+        SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+        SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+        SaveDialog1->setFileMode(QFileDialog::AnyFile);
+    }
+    SaveDialog1->setWindowTitle(QStringLiteral("Save stack file"));
+    SaveDialog1->setNameFilters({QStringLiteral("Stack files (*.stk)")});
+    SaveDialog1->selectFile(QStringLiteral("calculator"));
+    if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty()) return;
+    const QString chosen = SaveDialog1->selectedFiles().constFirst();
+    const QString path = stack_file_name(chosen);
+    // The dialog asked before replacing the name it was given; a name that gets ".stk" appended
+    // may still be an existing file, which is not replaced without asking.
+    if (path != chosen && QFileInfo::exists(path) &&
+        QMessageBox::question(this, QStringLiteral("Save stack file"),
+                              QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                  .arg(QFileInfo(path).fileName())) != QMessageBox::Yes)
+        return;
+    QString why;
+    if (!save_stack(path, why)) QMessageBox::warning(this, QStringLiteral("Save stack file"), why);
+}
+
+QString TMainForm::stack_file_name(const QString& chosen) {
+    return chosen.endsWith(QStringLiteral(".stk"), Qt::CaseSensitive) ? chosen
+                                                                      : chosen + QStringLiteral(".stk");
+}
+
+bool TMainForm::open_stack(const QString& path, QString& why) {
+    QFile file(path);
+    QByteArray content;
+    if (file.open(QIODevice::ReadOnly)) content = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        why = QStringLiteral("The stack could not be read from %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    QStringList entries;
+    for (qsizetype start = 0; start < content.size();) {
+        qsizetype end = content.indexOf('\n', start);
+        const qsizetype next = end < 0 ? content.size() : end + 1;
+        if (end < 0)
+            end = content.size();
+        else if (end > start && content[end - 1] == '\r')
+            --end;
+        entries << QString::fromLatin1(content.constData() + start, end - start);
+        start = next;
+    }
+    set_history(entries);
+    return true;
+}
+
+bool TMainForm::save_stack(const QString& path, QString& why) const {
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        for (int i = 0; i < ComboBox1->count(); ++i)
+            file.write(ComboBox1->itemText(i).toLatin1() + line_break);
+        if (file.commit()) return true;
+    }
+    why = QStringLiteral("The stack could not be saved to %1: %2").arg(path, file.errorString());
+    return false;
+}
+
+void TMainForm::set_history(const QStringList& entries) {
+    // The input line keeps what was typed; no entry is current.
+    QLineEdit* line = ComboBox1->lineEdit();
+    const QString typed = line->text();
+    const int cursor = line->cursorPosition();
+    ComboBox1->clear();
+    ComboBox1->addItems(entries);
+    ComboBox1->setCurrentIndex(-1);
+    line->setText(typed);
+    line->setCursorPosition(cursor);
+}
+
+void TMainForm::copy_to_clipboard(const QLineEdit* box) {
+    QGuiApplication::clipboard()->setText(box->text());
+}

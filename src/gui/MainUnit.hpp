@@ -1,0 +1,83 @@
+// Unit MainUnit: the main window. A thin face over the calculation request of the core library:
+// it copies the widget texts into a calc::Display, runs the request and copies the display back.
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include <cstdint>
+
+class QAction;
+class QComboBox;
+class QFileDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+
+class TMainForm : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit TMainForm(QWidget* parent = nullptr);
+
+    // The controls, by their design names (also their object names).
+    QPushButton* Button2;
+    QLabel* StaticText3;
+    QComboBox* ComboBox1;
+    QLabel* StaticText4;
+    QLineEdit* Edit2;
+    QLabel* StaticText2;
+    QLineEdit* Edit1;
+    QLabel* StaticText1;
+    QLineEdit* Edit3;
+    QStatusBar* StatusBar1;
+    // The two stack file dialogs, made the first time they are needed and kept, so that each
+    // remembers the folder last used.
+    QFileDialog* OpenDialog1 = nullptr;
+    QFileDialog* SaveDialog1 = nullptr;
+
+    // The window's context menu, each entry with its shortcut.
+    QAction* OpenStack1; // Ctrl+O
+    QAction* SaveStack1; // Ctrl+S
+    QAction* Help1;      // F1
+    QAction* CopyDefault1;
+    QAction* CopyReal1;
+    QAction* CopyInteger1;
+    QAction* Exit1; // Ctrl+Q
+
+    // The background colour as a colour value (0xBBGGRR).
+    std::uint32_t Color() const;
+    void SetColor(std::uint32_t color);
+
+    // Key-down of ComboBox1 and of the window itself: Return (key code 13, any shift state)
+    // runs the calculation request. The key code is left as it came.
+    void ComboBox1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void Button2Click();
+    // Shows a fresh help window modally and frees it when it is closed.
+    void Help1Click(QObject* Sender);
+    void Exit1Click();
+    void OpenStack1Click();
+    void SaveStack1Click();
+
+    // The stack file operations without their dialogs. One history entry per line, each
+    // entry's characters as the bytes of the line (Latin-1). On failure the reason is in why.
+    // Opening replaces the history (a "\r" before a line break is dropped) and leaves it as it
+    // was when the file cannot be read; saving replaces the file whole or not at all.
+    bool open_stack(const QString& path, QString& why);
+    bool save_stack(const QString& path, QString& why) const;
+    // The file a chosen save name stands for: ".stk" is appended unless the name already ends
+    // in exactly ".stk" (letter case counts).
+    static QString stack_file_name(const QString& chosen);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void copy_to_clipboard(const QLineEdit* box);
+    void set_history(const QStringList& entries);
+};
+
+extern TMainForm* MainForm;
