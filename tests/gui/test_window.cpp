@@ -1,0 +1,734 @@
+// The window as a user meets it: the real main window and help window, offscreen, driven by
+// real key presses and clicks. A watchdog fails a test that an unexpected modal window or menu
+// would otherwise block for ever.
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include "MainUnit.hpp"
+#include "help.hpp"
+#include "help_config.hpp"
+#include "request.hpp"
+
+namespace {
+
+const QColor green(0, 128, 0);
+const QColor red(255, 0, 0);
+
+// A point of bare window, right of the help button and above the input line.
+const QPoint bare_spot(600, 20);
+
+QColor pixel(QWidget* w, QPoint at) {
+    return w->grab().toImage().pixelColor(at);
+}
+
+QByteArray file_bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void write_bytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QString accessible_name(QWidget* w) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    return a ? a->text(QAccessible::Name) : QStringLiteral("<no accessible interface>");
+}
+
+} // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TMainForm> form;
+    QTimer watchdog;
+    std::unique_ptr<QObject> polls; // the waits for modal windows of the running test
+    std::unique_ptr<QTemporaryDir> dir;
+
+    QStringList history() const {
+        QStringList items;
+        for (int i = 0; i < form->ComboBox1->count(); ++i) items << form->ComboBox1->itemText(i);
+        return items;
+    }
+
+    // Replaces the input line's text as a user does (select all, erase, type) and presses
+    // Return with the given modifiers, all sent to the widget that holds the keyboard focus.
+    void enter(const QString& text, Qt::Key key = Qt::Key_Return, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused == form->ComboBox1);
+        QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(focused, Qt::Key_Backspace);
+        QTest::keyClicks(focused, text);
+        QCOMPARE(form->ComboBox1->currentText(), text);
+        QTest::keyClick(focused, key, modifiers);
+    }
+
+    // A key pressed on the main window, which has the keyboard again once a modal window is
+    // gone (offscreen no window manager gives the activation back by itself).
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        if (!form->isActiveWindow()) {
+            form->activateWindow();
+            QTRY_VERIFY(form->isActiveWindow());
+        }
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+
+    // Once the next modal window shows, hands it to inspect and then makes sure it is closed.
+    // Sets *seen when it came.
+    void on_modal(std::function<void(QWidget*)> inspect, bool* seen = nullptr) {
+        auto* poll = new QTimer(polls.get());
+        auto clock = std::make_shared<QElapsedTimer>();
+        clock->start();
+        connect(poll, &QTimer::timeout, this, [poll, clock, inspect, seen] {
+            QPointer<QWidget> modal = QApplication::activeModalWidget();
+            if (!modal) {
+                if (clock->elapsed() > 10000) {
+                    poll->stop();
+                    poll->deleteLater();
+                }
+                return;
+            }
+            poll->stop();
+            poll->deleteLater();
+            if (seen) *seen = true;
+            inspect(modal);
+            if (modal && modal->isVisible()) modal->close();
+        });
+        poll->start(10);
+    }
+
+    QString path(const QString& name) const { return dir->filePath(name); }
+
+    // Chooses a file in a file dialog as a user would, and confirms it.
+    static void choose_file(QFileDialog* dialog, const QString& file) {
+        // Qt's dialog only takes a selected name while its name box has no focus.
+        if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+        dialog->selectFile(file);
+        QCOMPARE(dialog->selectedFiles(), QStringList{file});
+        QMetaObject::invokeMethod(dialog, "accept");
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(QDir().mkpath(QStringLiteral(TAVRENOS_PICTURE_DIR)));
+        watchdog.setInterval(15000);
+        connect(&watchdog, &QTimer::timeout, this, [] {
+            while (QWidget* blocker = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                                        : QApplication::activePopupWidget()) {
+                QTest::qFail(qPrintable(QStringLiteral("an unexpected window blocked the test: %1 \"%2\"")
+                                            .arg(QString::fromLatin1(blocker->metaObject()->className()),
+                                                 blocker->windowTitle())),
+                             __FILE__, __LINE__);
+                blocker->close();
+            }
+        });
+    }
+
+    void init() {
+        polls = std::make_unique<QObject>();
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        form = std::make_unique<TMainForm>();
+        MainForm = form.get();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        watchdog.start();
+    }
+
+    void cleanup() {
+        watchdog.stop();
+        polls.reset();
+        MainForm = nullptr;
+        form.reset();
+        dir.reset();
+    }
+
+    void starts_empty_green_and_focused() {
+        QCOMPARE(form->windowTitle(), QStringLiteral("Tavrenos calculator"));
+        QCOMPARE(form->size(), QSize(725, 193));
+        QCOMPARE(form->pos(), QPoint(19, 45));
+        QCOMPARE(form->ComboBox1->currentText(), QString());
+        QCOMPARE(form->ComboBox1->count(), 0);
+        QCOMPARE(form->Edit1->text(), QString());
+        QCOMPARE(form->Edit2->text(), QString());
+        QCOMPARE(form->Edit3->text(), QString());
+        QCOMPARE(form->StatusBar1->currentMessage(), QString());
+        QCOMPARE(form->Color(), calc::clGreen);
+        QCOMPARE(pixel(form.get(), bare_spot), green);
+        QCOMPARE(pixel(form.get(), QPoint(600, 120)), green); // between the result boxes and the edge
+        QCOMPARE(QApplication::focusWidget(), form->ComboBox1);
+
+        // The input line is first in the tab order; Tab then walks the result boxes top to bottom.
+        const QList<QWidget*> order{form->Edit2, form->Edit1, form->Edit3, form->Button2, form->ComboBox1};
+        for (QWidget* next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+    }
+
+    void controls_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<bool>("hint_shown");
+        QTest::addColumn<QString>("accessible");
+        auto row = [](const char* name, QRect g, const char* text, const char* hint, bool shown,
+                      const char* accessible) {
+            QTest::newRow(name) << QString::fromLatin1(name) << g << QString::fromLatin1(text)
+                                << QString::fromLatin1(hint) << shown << QString::fromLatin1(accessible);
+        };
+        row("Button2", {135, 8, 121, 25}, "About and Help", "", false, "About and Help");
+        row("StaticText3", {8, 48, 120, 17}, "Arithmetical expr", "", false, "Arithmetical expr");
+        row("ComboBox1", {136, 48, 562, 21}, "", "Input your calculation here and push return", true,
+            "Arithmetical expr");
+        row("StaticText4", {8, 80, 112, 17}, "Default result", "", false, "Default result");
+        row("Edit2", {136, 80, 312, 22}, "", "The result of the calculation.", true, "Default result");
+        row("StaticText2", {8, 112, 88, 17}, "Real result", "", false, "Real result");
+        row("Edit1", {135, 112, 313, 22}, "", "The real result of the calculation", false, "Real result");
+        row("StaticText1", {8, 144, 96, 17}, "Integer result", "", false, "Integer result");
+        row("Edit3", {135, 144, 313, 22}, "", "The integer result of the calculation", false,
+            "Integer result");
+        row("StatusBar1", {0, 178, 725, 15}, "", "Fejlmeddellelser....", true, "Status line");
+    }
+
+    void controls() {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QFETCH(QString, hint);
+        QFETCH(bool, hint_shown);
+        QFETCH(QString, accessible);
+        auto* w = form->findChild<QWidget*>(name);
+        QVERIFY(w);
+        QCOMPARE(w->parentWidget(), form.get());
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->geometry(), geometry);
+        if (auto* label = qobject_cast<QLabel*>(w)) QCOMPARE(label->text(), text);
+        if (auto* button = qobject_cast<QPushButton*>(w)) QCOMPARE(button->text(), text);
+        if (auto* box = qobject_cast<QLineEdit*>(w)) {
+            QCOMPARE(box->text(), text);
+            QVERIFY(box->isReadOnly());
+        }
+        QCOMPARE(w->property("hint").toString(), hint);
+        QCOMPARE(w->toolTip(), hint_shown ? hint : QString());
+        QCOMPARE(accessible_name(w), accessible);
+    }
+
+    void fonts_fall_back_to_metric_compatible_ones() {
+        const QFontInfo window(form->font());
+        QCOMPARE(window.pixelSize(), 11);
+        QVERIFY(!window.fixedPitch());
+        QCOMPARE(QFontInfo(form->Edit2->font()).family(), window.family()); // the controls inherit it
+        if (!QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif")) &&
+            QFontDatabase::hasFamily(QStringLiteral("Liberation Sans")))
+            QCOMPARE(window.family(), QStringLiteral("Liberation Sans"));
+
+        TForm1 help(form.get());
+        const QFontInfo memo(help.Memo1->font());
+        QCOMPARE(memo.pixelSize(), 13);
+        QVERIFY(memo.bold());
+        QVERIFY(memo.fixedPitch());
+        const QFontMetrics metrics(help.Memo1->font());
+        QCOMPARE(metrics.horizontalAdvance(QStringLiteral("i")),
+                 metrics.horizontalAdvance(QStringLiteral("W")));
+        if (!QFontDatabase::hasFamily(QStringLiteral("Courier New")) &&
+            QFontDatabase::hasFamily(QStringLiteral("Liberation Mono")))
+            QCOMPARE(memo.family(), QStringLiteral("Liberation Mono"));
+    }
+
+    void return_with_any_shift_state_calculates_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+        QTest::newRow("Shift+Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+        QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    }
+
+    void return_with_any_shift_state_calculates() {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        enter(QStringLiteral("2+3*4"), Qt::Key(key), modifiers);
+        QCOMPARE(form->Edit2->text(), QStringLiteral("14"));
+        QCOMPARE(form->Edit1->text(), QStringLiteral("1.400000000000E+001"));
+        QCOMPARE(form->Edit3->text(), QStringLiteral("14"));
+        QCOMPARE(form->StatusBar1->currentMessage(), QStringLiteral("No error"));
+        QCOMPARE(form->Color(), calc::clGreen);
+        QCOMPARE(pixel(form.get(), bare_spot), green);
+        QCOMPARE(history(), QStringList{QStringLiteral("2+3*4")});         // one Return, one entry
+        QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("2+3*4")); // the line keeps the text
+        QCOMPARE(QApplication::focusWidget(), form->ComboBox1);
+    }
+
+    void other_keys_do_not_calculate() {
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2+3"));
+        const QList<QPair<Qt::Key, Qt::KeyboardModifiers>> keys{{Qt::Key_Escape, {}},
+                                                                {Qt::Key_F5, {}},
+                                                                {Qt::Key_Space, Qt::ShiftModifier},
+                                                                {Qt::Key_M, Qt::ControlModifier},
+                                                                {Qt::Key_J, Qt::ControlModifier},
+                                                                {Qt::Key_Down, {}}};
+        for (const auto& [key, modifiers] : keys)
+            QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        QCOMPARE(form->ComboBox1->count(), 0);
+        QCOMPARE(form->Edit2->text(), QString());
+        QCOMPARE(form->StatusBar1->currentMessage(), QString());
+    }
+
+    void return_on_the_window_itself_calculates() {
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7*6"));
+        form->ComboBox1->clearFocus();
+        QCOMPARE(QApplication::focusWidget(), nullptr); // the window itself holds the keyboard
+        QTest::keyClick(form->windowHandle(), Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(form->Edit2->text(), QStringLiteral("42"));
+        QCOMPARE(history(), QStringList{QStringLiteral("7*6")});
+
+        // Return that a focused result box or the button passes on is not the window's.
+        for (QWidget* w : {static_cast<QWidget*>(form->Edit2), static_cast<QWidget*>(form->Button2)}) {
+            w->setFocus();
+            QTest::keyClick(form->windowHandle(), Qt::Key_Return);
+            QCOMPARE(form->ComboBox1->count(), 1);
+        }
+    }
+
+    void history_keeps_every_entry_as_typed() {
+        // The window is active and the input line focused, so a completer would act here.
+        enter(QStringLiteral("2+3"));
+        enter(QStringLiteral("2")); // no completion to '2+3'
+        QCOMPARE(form->Edit2->text(), QStringLiteral("2"));
+        enter(QString());
+        QCOMPARE(form->StatusBar1->currentMessage(), QStringLiteral(" Error occured. Empty runstring."));
+        enter(QStringLiteral("2"));
+        enter(QStringLiteral("2 + 3"));
+        QCOMPARE(history(), (QStringList{QStringLiteral("2+3"), QStringLiteral("2"), QString(),
+                                         QStringLiteral("2"), QStringLiteral("2 + 3")}));
+        QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("2 + 3"));
+    }
+
+    void earlier_expressions_are_recalled() {
+        for (const char* e : {"1+1", "2+2", "3+3"}) enter(QString::fromLatin1(e));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("*2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("2+2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("1+1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("2+2"));
+
+        // From the drop-down list: Return there picks the entry and does not calculate.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QWidget* list = QApplication::activePopupWidget()->focusWidget();
+        QVERIFY(list);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("3+3"));
+        QCOMPARE(form->ComboBox1->count(), 3);
+        QCOMPARE(form->Edit2->text(), QStringLiteral("6"));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(form->ComboBox1->count(), 4);
+    }
+
+    void failure_turns_the_window_red_and_success_green_again() {
+        enter(QStringLiteral("2+3*4"));
+        const QString pictures = QStringLiteral(TAVRENOS_PICTURE_DIR);
+        QVERIFY(form->grab().save(pictures + QStringLiteral("/main-success.png")));
+
+        enter(QStringLiteral("1/0"));
+        QCOMPARE(form->Color(), calc::clRed);
+        QCOMPARE(pixel(form.get(), bare_spot), red);
+        QCOMPARE(form->StatusBar1->currentMessage(),
+                 QStringLiteral(" Error occured. Cannot divide with zero."));
+        QCOMPARE(form->Edit1->text(), QStringLiteral("Not a real expression"));
+        QCOMPARE(form->Edit2->text(), QStringLiteral("14")); // kept from the success before
+        QCOMPARE(form->Edit3->text(), QStringLiteral("14"));
+        QVERIFY(form->grab().save(pictures + QStringLiteral("/main-failure.png")));
+
+        // The pictures show the colour, and the texts of the boxes drawn over it.
+        for (const auto& [name, colour] :
+             {std::pair{"main-success.png", green}, std::pair{"main-failure.png", red}}) {
+            const QImage image(pictures + QLatin1Char('/') + QString::fromLatin1(name));
+            QCOMPARE(image.size(), QSize(725, 193));
+            QCOMPARE(image.pixelColor(bare_spot), colour);
+            int dark = 0;
+            for (int x = 140; x < 200; ++x)
+                for (int y = 84; y < 98; ++y) dark += image.pixelColor(x, y).lightness() < 100;
+            QVERIFY2(dark > 10, name); // '14' in the Default result box
+        }
+
+        enter(QStringLiteral("255#h"));
+        QCOMPARE(form->Edit3->text(), QStringLiteral("FF"));
+        QCOMPARE(form->StatusBar1->currentMessage(), QStringLiteral("No error"));
+        QCOMPARE(pixel(form.get(), bare_spot), green);
+    }
+
+    void resizing_moves_nothing() {
+        QList<QWidget*> controls{form->Button2,     form->StaticText3, form->ComboBox1,
+                                 form->StaticText4, form->Edit2,       form->StaticText2,
+                                 form->Edit1,       form->StaticText1, form->Edit3};
+        QList<QRect> before;
+        for (QWidget* w : controls) before << w->geometry();
+        for (const QSize size : {QSize(1000, 400), QSize(400, 150), QSize(725, 193)}) {
+            form->resize(size);
+            QTRY_COMPARE(form->size(), size);
+            for (qsizetype i = 0; i < controls.size(); ++i) QCOMPARE(controls[i]->geometry(), before[i]);
+            QCOMPARE(form->StatusBar1->geometry(), QRect(0, size.height() - 15, size.width(), 15));
+            QCOMPARE(pixel(form.get(), QPoint(size.width() - 5, 40)), green);
+            if (size.width() > 700)
+                QCOMPARE(pixel(form.get(), QPoint(size.width() - 20, size.height() - 30)), green);
+        }
+    }
+
+    void help_button_shows_a_fresh_modal_help_window_each_time() {
+        const QStringList expected{
+            QStringLiteral("The calculator is made as a free download from"),
+            QStringLiteral("my homepage: " TAVRENOS_DOWNLOAD_LOCATION),
+            QStringLiteral("Many people like it because of the stack. E-mail: " TAVRENOS_CONTACT_ADDRESS),
+            QStringLiteral("Both for integer and real calculations, following is legal:"),
+            QStringLiteral("Addition           +"),
+            QStringLiteral("Subtraction        -"),
+            QStringLiteral("Multiplication     *"),
+            QStringLiteral("Division           /"),
+            QStringLiteral("Power        ^ or **"),
+            QStringLiteral("Parantes  ( expression )"),
+            QStringLiteral("\"number\"! gives fakultet : number*(number-1)..1"),
+            QStringLiteral("     "),
+            QStringLiteral("For real calculations furthermore:"),
+            QStringLiteral("Square root      sqrt"),
+            QStringLiteral("Percentage          %"),
+            QStringLiteral("Natural logarithm  ln"),
+            QStringLiteral("pi                 pi"),
+            QStringLiteral("cos                cos"),
+            QStringLiteral("sin                sin"),
+            QStringLiteral("tangens            tan"),
+            QStringLiteral("arctangens         arctan"),
+            QStringLiteral("All arguments is in radian"),
+            QStringLiteral("     "),
+            QStringLiteral("Only for integer calculation:"),
+            QStringLiteral("\"number\"MOD\"number\" gives modulus"),
+            QStringLiteral("\"number\"b = \"number\" is in binary format"),
+            QStringLiteral("\"number\"o = \"number\" is in octal format"),
+            QStringLiteral("\"number\"h = \"number\" is in hexadecimal format"),
+            QStringLiteral("#b after expression gives result in binary format"),
+            QStringLiteral("#o after expression gives result in octal format"),
+            QStringLiteral("#h after expression gives result in hexadecimal format"),
+        };
+        QCOMPARE(expected.size(), 31);
+        QCOMPARE(expected[4].indexOf(QLatin1Char('+')) - expected[4].indexOf(QLatin1Char('n')) - 1, 11);
+
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1+1"));
+        int destroyed = 0;
+        for (int opening = 1; opening <= 2; ++opening) {
+            bool seen = false;
+            on_modal(
+                [&](QWidget* modal) {
+                    auto* help = qobject_cast<TForm1*>(modal);
+                    QVERIFY(help);
+                    QVERIFY(!help->property("inspected").isValid()); // not the window shown before
+                    help->setProperty("inspected", true);
+                    connect(help, &QObject::destroyed, this, [&destroyed] { ++destroyed; });
+                    QCOMPARE(help->parent(), form.get());
+                    QVERIFY(help->isModal());
+                    QCOMPARE(help->windowTitle(), QStringLiteral("Help "));
+                    QCOMPARE(help->size(), QSize(513, 506));
+                    QCOMPARE(help->pos(), QPoint(64, 264));
+                    QCOMPARE(help->palette().color(QPalette::Window), QColor(Qt::white));
+                    QVERIFY(help->autoFillBackground());
+
+                    QPlainTextEdit* memo = help->Memo1;
+                    QCOMPARE(memo->objectName(), QStringLiteral("Memo1"));
+                    QCOMPARE(memo->geometry(), help->rect());
+                    QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+                    QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+                    QCOMPARE(memo->document()->blockCount(), 31);
+                    QCOMPARE(memo->toPlainText().split(QLatin1Char('\n')), expected);
+                    QCOMPARE(QApplication::focusWidget(), memo);
+
+                    // The memo cannot be edited.
+                    QTest::keyClicks(memo, QStringLiteral("x"));
+                    QTest::keyClick(memo, Qt::Key_Delete);
+                    QTest::keyClick(memo, Qt::Key_Return);
+                    QCOMPARE(memo->toPlainText().split(QLatin1Char('\n')), expected);
+
+                    // The main window takes no input meanwhile.
+                    QTest::keyClick(form->windowHandle(), Qt::Key_Return);
+                    QCOMPARE(form->ComboBox1->count(), 0);
+
+                    if (opening == 1)
+                        QVERIFY(help->grab().save(QStringLiteral(TAVRENOS_PICTURE_DIR "/help.png")));
+                    QTest::keyClick(memo, Qt::Key_Escape);
+                },
+                &seen);
+            QTest::mouseClick(form->Button2, Qt::LeftButton);
+            QVERIFY(seen);
+            QCOMPARE(destroyed, opening); // freed once closed
+            QVERIFY(form->findChildren<TForm1*>().isEmpty());
+        }
+        QCOMPARE(form->ComboBox1->count(), 0);
+
+        const QImage picture(QStringLiteral(TAVRENOS_PICTURE_DIR "/help.png"));
+        QCOMPARE(picture.size(), QSize(513, 506));
+
+        // F1 opens it as the button does.
+        bool seen = false;
+        on_modal([](QWidget* modal) { QVERIFY(qobject_cast<TForm1*>(modal)); }, &seen);
+        press(Qt::Key_F1);
+        QVERIFY(seen);
+    }
+
+    void stack_files_round_trip() {
+        for (const char* e : {"2+3", "", "2+3", "10#h"}) enter(QString::fromLatin1(e));
+        QString why;
+        QVERIFY2(form->save_stack(path(QStringLiteral("a.stk")), why), qPrintable(why));
+        QCOMPARE(file_bytes(path(QStringLiteral("a.stk"))), QByteArray("2+3\n\n2+3\n10#h\n"));
+
+        // Opening replaces the history; the input line keeps what was typed.
+        enter(QStringLiteral("7"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("*8"));
+        QVERIFY2(form->open_stack(path(QStringLiteral("a.stk")), why), qPrintable(why));
+        QCOMPARE(history(), (QStringList{QStringLiteral("2+3"), QString(), QStringLiteral("2+3"),
+                                         QStringLiteral("10#h")}));
+        QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("7*8"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(form->Edit2->text(), QStringLiteral("56"));
+        QCOMPARE(history().size(), 5);
+
+        // Line breaks of either kind, 8-bit characters as Latin-1, a last line without a break.
+        write_bytes(path(QStringLiteral("b.stk")), QByteArray("1+1\r\n\xe9\xa0x\r\n\r\nend\rx\nlast"));
+        QVERIFY2(form->open_stack(path(QStringLiteral("b.stk")), why), qPrintable(why));
+        QCOMPARE(history(), (QStringList{QStringLiteral("1+1"), QStringLiteral("\u00e9\u00a0x"), QString(),
+                                         QStringLiteral("end\rx"), QStringLiteral("last")}));
+        QVERIFY2(form->save_stack(path(QStringLiteral("c.stk")), why), qPrintable(why));
+        QCOMPARE(file_bytes(path(QStringLiteral("c.stk"))), QByteArray("1+1\n\xe9\xa0x\n\nend\rx\nlast\n"));
+
+        // An empty file is an empty history, and an empty history an empty file.
+        write_bytes(path(QStringLiteral("empty.stk")), {});
+        QVERIFY(form->open_stack(path(QStringLiteral("empty.stk")), why));
+        QCOMPARE(form->ComboBox1->count(), 0);
+        QVERIFY(form->save_stack(path(QStringLiteral("d.stk")), why));
+        QCOMPARE(file_bytes(path(QStringLiteral("d.stk"))), QByteArray());
+    }
+
+    void stack_file_name_rule_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("file");
+        auto row = [](const char* name, const char* chosen, const char* file) {
+            QTest::newRow(name) << QString::fromLatin1(chosen) << QString::fromLatin1(file);
+        };
+        row("no extension", "calculator", "calculator.stk");
+        row(".stk", "/d/x.stk", "/d/x.stk");
+        row(".STK", "x.STK", "x.STK.stk");
+        row(".Stk", "x.Stk", "x.Stk.stk");
+        row("other extension", "x.stk.txt", "x.stk.txt.stk");
+        row("folder with .stk", "/d.stk/x", "/d.stk/x.stk");
+    }
+
+    void stack_file_name_rule() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, file);
+        QCOMPARE(TMainForm::stack_file_name(chosen), file);
+    }
+
+    void stack_that_cannot_be_read_leaves_the_history() {
+        enter(QStringLiteral("1+2"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("*3"));
+        for (const QString& bad : {path(QStringLiteral("missing.stk")), dir->path()}) {
+            QString why;
+            QVERIFY(!form->open_stack(bad, why));
+            QVERIFY2(why.contains(bad), qPrintable(why));
+            QCOMPARE(history(), QStringList{QStringLiteral("1+2")});
+            QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("1+2*3"));
+        }
+    }
+
+    void failed_save_keeps_the_earlier_file() {
+        enter(QStringLiteral("5-1"));
+        // The name leaves no room for the temporary file that an atomic save writes beside it.
+        const QString earlier = path(QString(250, QLatin1Char('a')) + QStringLiteral(".stk"));
+        write_bytes(earlier, "earlier\n");
+        QString why;
+        QVERIFY(!form->save_stack(earlier, why));
+        QVERIFY2(why.contains(earlier), qPrintable(why));
+        QCOMPARE(file_bytes(earlier), QByteArray("earlier\n"));
+
+        const QString nowhere = path(QStringLiteral("missing/x.stk"));
+        QVERIFY(!form->save_stack(nowhere, why));
+        QVERIFY(!QFile::exists(nowhere));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files),
+                 QStringList{QString(250, QLatin1Char('a')) + ".stk"});
+    }
+
+    void save_stack_through_its_dialog() {
+        enter(QStringLiteral("6*7"));
+        auto choose = [this](const QString& name) {
+            return [this, name](QWidget* modal) {
+                auto* dialog = qobject_cast<QFileDialog*>(modal);
+                QVERIFY(dialog);
+                QCOMPARE(dialog->objectName(), QStringLiteral("SaveDialog1"));
+                QCOMPARE(dialog->windowTitle(), QStringLiteral("Save stack file"));
+                QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("Stack files (*.stk)")});
+                QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+                QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(),
+                         QStringLiteral("calculator"));
+                choose_file(dialog, path(name));
+            };
+        };
+
+        // Ctrl+S; a name ending in '.STK' still gets ".stk".
+        bool seen = false;
+        on_modal(choose(QStringLiteral("x.STK")), &seen);
+        press(Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(seen);
+        QCOMPARE(file_bytes(path(QStringLiteral("x.STK.stk"))), QByteArray("6*7\n"));
+        QVERIFY(!QFile::exists(path(QStringLiteral("x.STK"))));
+
+        // A chosen name that becomes an existing file is replaced only when the user agrees.
+        write_bytes(path(QStringLiteral("y.stk")), "earlier\n");
+        for (const auto button : {QMessageBox::No, QMessageBox::Yes}) {
+            bool asked = false;
+            on_modal([&, button, choose](QWidget* modal) {
+                on_modal(
+                    [button](QWidget* box) {
+                        auto* question = qobject_cast<QMessageBox*>(box);
+                        QVERIFY(question);
+                        QVERIFY(question->text().contains(QStringLiteral("y.stk")));
+                        QTest::mouseClick(question->button(button), Qt::LeftButton);
+                    },
+                    &asked);
+                choose(QStringLiteral("y"))(modal);
+            });
+            press(Qt::Key_S, Qt::ControlModifier);
+            QVERIFY(asked);
+            QCOMPARE(file_bytes(path(QStringLiteral("y.stk"))),
+                     button == QMessageBox::Yes ? QByteArray("6*7\n") : QByteArray("earlier\n"));
+        }
+
+        // A save that fails says why.
+        bool told = false;
+        on_modal([&, choose](QWidget* modal) {
+            on_modal(
+                [this](QWidget* box) {
+                    auto* warning = qobject_cast<QMessageBox*>(box);
+                    QVERIFY(warning);
+                    QVERIFY2(warning->text().contains(path(QStringLiteral("missing/z.stk"))),
+                             qPrintable(warning->text()));
+                },
+                &told);
+            choose(QStringLiteral("missing/z"))(modal);
+        });
+        press(Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(told);
+    }
+
+    void open_stack_through_its_dialog() {
+        write_bytes(path(QStringLiteral("s.stk")), "1+1\n2+2\n");
+        enter(QStringLiteral("9"));
+        bool seen = false;
+        on_modal(
+            [this](QWidget* modal) {
+                auto* dialog = qobject_cast<QFileDialog*>(modal);
+                QVERIFY(dialog);
+                QCOMPARE(dialog->objectName(), QStringLiteral("OpenDialog1"));
+                QCOMPARE(dialog->windowTitle(), QStringLiteral("Open stack file"));
+                QCOMPARE(dialog->nameFilters(), (QStringList{QStringLiteral("Stack files (*.stk)"),
+                                                             QStringLiteral("All files (*.*)")}));
+                QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+                QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(),
+                         QStringLiteral("calculator.stk"));
+                choose_file(dialog, path(QStringLiteral("s.stk")));
+            },
+            &seen);
+        press(Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(seen);
+        QCOMPARE(history(), (QStringList{QStringLiteral("1+1"), QStringLiteral("2+2")}));
+
+        // Cancelling changes nothing.
+        on_modal([](QWidget* modal) { QVERIFY(qobject_cast<QFileDialog*>(modal)); });
+        press(Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(history(), (QStringList{QStringLiteral("1+1"), QStringLiteral("2+2")}));
+    }
+
+    void context_menu_offers_the_actions_and_copies_results() {
+        enter(QStringLiteral("7/2"));
+        QCOMPARE(form->Edit2->text(), QStringLiteral("3.5"));
+
+        bool shown = false;
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(QApplication::activePopupWidget());
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            shown = true;
+            QStringList entries;
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator()) {
+                    QVERIFY(a->isShortcutVisibleInContextMenu());
+                    entries << a->text() + QLatin1Char('\t') + a->shortcut().toString();
+                }
+            QCOMPARE(
+                entries,
+                (QStringList{QStringLiteral("&Open stack...\tCtrl+O"),
+                             QStringLiteral("&Save stack...\tCtrl+S"), QStringLiteral("About and &Help\tF1"),
+                             QStringLiteral("Copy &default result\t"), QStringLiteral("Copy &real result\t"),
+                             QStringLiteral("Copy &integer result\t"), QStringLiteral("E&xit\tCtrl+Q")}));
+            QTest::keyClick(menu, Qt::Key_D); // its mnemonic
+            if (QApplication::activePopupWidget()) QApplication::activePopupWidget()->close();
+        });
+        QTest::mouseClick(form->windowHandle(), Qt::RightButton, {}, bare_spot);
+        QTRY_VERIFY(shown);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("3.5"));
+        form->CopyReal1->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("3.500000000000E+000"));
+        form->CopyInteger1->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), form->Edit3->text());
+
+        // The result boxes are selectable for copying too.
+        QGuiApplication::clipboard()->clear();
+        form->Edit2->setFocus();
+        QTest::keyClick(form->Edit2, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(form->Edit2, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("3.5"));
+    }
+
+    // Last: it runs the application's own loop, as the program does.
+    void exit_ends_the_program() {
+        QTimer::singleShot(0, this,
+                           [this] { QTest::keyClick(form->windowHandle(), Qt::Key_Q, Qt::ControlModifier); });
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        connect(&stuck, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+        stuck.start(10000);
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!form->isVisible());
+    }
+};
+
+QTEST_MAIN(WindowTest)
+#include "test_window.moc"
