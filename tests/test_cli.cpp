@@ -18,7 +18,9 @@ struct CliRun {
 
 // Runs tavrenos-eval with the given arguments and standard input.
 CliRun run_eval(const std::string& args, const std::string& input = "") {
-    const std::string in_path = ::testing::TempDir() + "tavrenos_cli_input.txt";
+    // One input file per test: ctest runs the tests of this binary side by side.
+    const std::string in_path = ::testing::TempDir() + "tavrenos_cli_" +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
     std::ofstream(in_path, std::ios::binary) << input;
     const std::string cmd = std::string("'") + TAVRENOS_EVAL + "' " + args + " < '" + in_path + "' 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
