@@ -155,6 +155,7 @@ class WindowTest : public QObject {
         form = std::make_unique<TMainForm>();
         MainForm = form.get();
         form->show();
+        form->activateWindow(); // no window manager does it offscreen or on a bare X server
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         watchdog.start();
     }
@@ -469,7 +470,8 @@ class WindowTest : public QObject {
                     QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
                     QCOMPARE(memo->document()->blockCount(), 31);
                     QCOMPARE(memo->toPlainText().split(QLatin1Char('\n')), expected);
-                    QCOMPARE(QApplication::focusWidget(), memo);
+                    if (!help->isActiveWindow()) help->activateWindow(); // no window manager here
+                    QTRY_COMPARE(QApplication::focusWidget(), memo);
 
                     // The memo cannot be edited.
                     QTest::keyClicks(memo, QStringLiteral("x"));
