@@ -1,0 +1,191 @@
+#include "harness.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <sstream>
+
+#include "Rlib.hpp"
+#include "num.hpp"
+#include "request.hpp"
+#include "xxxx.hpp"
+
+namespace fuzzing {
+
+namespace {
+
+const std::string kNotReal = "Not a real expression";
+const std::string kNoError = "No error";
+
+void reset_status() {
+    xxxx::GERR = 0;
+    xxxx::FEJL.clear();
+    xxxx::ERR_OCC = false;
+    xxxx::BIT_HEX_OCT = 0;
+}
+
+// A text safe to print: printable ASCII as it is, every other byte as \xNN; long texts are cut.
+std::string shown(std::string_view s) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    const std::size_t limit = 200;
+    for (std::size_t i = 0; i < s.size() && i < limit; ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        }
+    }
+    if (s.size() > limit) out += "... (" + std::to_string(s.size()) + " characters)";
+    return "'" + out + "'";
+}
+
+bool plain_integer_text(const std::string& s) {
+    std::size_t i = (!s.empty() && s[0] == '-') ? 1 : 0;
+    if (i == s.size()) return false;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+    }
+    return true;
+}
+
+// What a request may keep from the one before it.
+struct Before {
+    std::size_t history = 0;
+    std::string Edit2, Edit3, StatusBar1;
+    std::uint32_t Color = 0;
+    std::uint16_t radix = 0;
+};
+
+// What one request may leave on the display, given what the two evaluators returned; the
+// empty text when all of it holds.
+std::string check_request(const Before& before, const calc::Display& d, const calc::Outcome& o) {
+    std::ostringstream why;
+    const std::uint16_t radix = xxxx::BIT_HEX_OCT;
+    const bool R = o.real_error != 0, B = radix != 0, I = o.integer_error != 0;
+
+    if (d.history.size() != before.history + 1 || d.history.back() != d.ComboBox1)
+        why << "the history did not get the input appended; ";
+    if (radix > 3) why << "BIT_HEX_OCT is " << radix << "; ";
+    if (o.integer_error != 0 && o.integer_error != -1) why << "integer error value " << o.integer_error << "; ";
+    if (o.real_error < 0 || o.real_error > 0xFFFF) why << "real error value " << o.real_error << "; ";
+    if (d.Color != calc::clGreen && d.Color != calc::clRed) why << "colour " << d.Color << "; ";
+
+    if (R || B) {
+        if (d.Edit1 != kNotReal) why << "Real result is " << shown(d.Edit1) << ", not \"" << kNotReal << "\"; ";
+    } else {
+        if (d.Edit1 != o.real_message) why << "Real result is not the real message; ";
+        if (d.Edit2 != o.real_out) why << "Default result is not the real output; ";
+        if (d.StatusBar1 != kNoError || d.Color != calc::clGreen) why << "a real success is not shown as one; ";
+    }
+    if (!I) {
+        if (d.Edit3 != o.integer_out) why << "Integer result is not the integer output; ";
+        if (R && d.Edit2 != o.integer_out) why << "Default result is not the integer output; ";
+        if (d.StatusBar1 != kNoError || d.Color != calc::clGreen) why << "an integer success is not shown as one; ";
+    } else if (B) {
+        if (d.Edit3 != o.integer_out) why << "Integer result is not the converted integer output; ";
+    } else if (!R) {
+        if (d.Edit3 != "Integer overflow" && !plain_integer_text(d.Edit3))
+            why << "derived Integer result " << shown(d.Edit3) << "; ";
+    } else if (d.Edit3 != before.Edit3) {
+        why << "Integer result changed although both evaluations failed; ";
+    }
+    if (R && I && (d.Color != calc::clRed || d.StatusBar1 != o.real_message))
+        why << "a double failure is not shown as one; ";
+    // The Default result changes only on a real success without radix, or an integer success.
+    if (!((!R && !B) || !I) && d.Edit2 != before.Edit2) why << "Default result changed; ";
+    // Status line and colour stay only when a radix request succeeded on the real side alone.
+    if (!R && B && I && (d.StatusBar1 != before.StatusBar1 || d.Color != before.Color))
+        why << "status line or colour changed; ";
+
+    // An overlong text is refused by both evaluators before anything else is looked at.
+    if (xxxx::trim(d.ComboBox1).size() > 32767) {
+        if (o.real_error != 39 || !o.real_out.empty()) why << "an overlong text was not refused by the real side; ";
+        if (o.integer_error != -1) why << "an overlong text was not refused by the integer side; ";
+        if (radix != before.radix) why << "an overlong text changed BIT_HEX_OCT; ";
+    }
+
+    std::string s = why.str();
+    if (!s.empty()) s = "request " + shown(d.ComboBox1) + ": " + s;
+    return s;
+}
+
+// The width-20 text of x read back as a literal, bare and with a "+" in front as a splice may
+// put it, gives x's text again with no error reported.
+std::string check_round_trip(double x) {
+    const std::string text = Rlib::real_text(x, 20);
+    std::ostringstream why;
+    if (text.size() != 20) why << "the text " << shown(text) << " is not 20 characters; ";
+    const std::string bare = xxxx::trim(text);
+    const std::string forms[] = {text, bare, "+" + bare};
+    for (const std::string& form : forms) {
+        if (form == "+" + bare && std::signbit(x)) continue;
+        reset_status();
+        double back = std::nan("");
+        const bool read = Rlib::READ_REAL(form, back);
+        if (!read) {
+            why << shown(form) << " is not read as a real literal; ";
+            continue;
+        }
+        if (xxxx::ERR_OCC || xxxx::GERR != 0) why << "reading " << shown(form) << " reports error " << xxxx::GERR << "; ";
+        const std::string again = Rlib::real_text(back, 20);
+        if (again != text) why << shown(form) << " reads back as a value written " << shown(again) << "; ";
+    }
+    // The display form of a finished text that holds this literal: it reads, so no error.
+    reset_status();
+    const std::string display = Rlib::PUT_NO_IN(bare);
+    if (xxxx::ERR_OCC || xxxx::GERR != 0) why << "the display form of " << shown(bare) << " reports error " << xxxx::GERR << "; ";
+    if (display.empty()) why << "the display form of " << shown(bare) << " is empty; ";
+
+    std::string s = why.str();
+    if (!s.empty()) {
+        char bits[17];
+        std::uint64_t u = 0;
+        std::memcpy(&u, &x, sizeof u);
+        std::snprintf(bits, sizeof bits, "%016llX", static_cast<unsigned long long>(u));
+        s = "double 0x" + std::string(bits) + ": " + s;
+    }
+    return s;
+}
+
+} // namespace
+
+std::string request_lines(std::string_view input) {
+    reset_status();
+    calc::Display d;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = input.find('\n', start);
+        const std::string_view line = input.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const Before before{d.history.size(), d.Edit2, d.Edit3, d.StatusBar1, d.Color, xxxx::BIT_HEX_OCT};
+        d.ComboBox1 = std::string(line);
+        calc::Outcome o;
+        if (!calc::ComboBox1KeyDown(d, calc::VK_RETURN, &o)) return "Return did not run a request";
+        std::string why = check_request(before, d, o);
+        if (!why.empty()) return why;
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return {};
+}
+
+std::string real_text_round_trip(std::string_view input) {
+    std::string why;
+    if (input.size() >= sizeof(double)) {
+        double x = 0.0;
+        std::memcpy(&x, input.data(), sizeof x);
+        if (std::isfinite(x)) why += check_round_trip(x);
+    }
+    double y = 0.0;
+    if (num::parse_real(input, y) && std::isfinite(y)) why += check_round_trip(y);
+
+    // Any bytes as a finished expression text: whatever the reader makes of them.
+    reset_status();
+    (void)Rlib::PUT_NO_IN(std::string(input));
+    return why;
+}
+
+} // namespace fuzzing

@@ -1,0 +1,28 @@
+// What the fuzz targets run on one input, in a form the test suite can replay: each function
+// returns the empty text when every check held, and otherwise says which check failed on what.
+// A crash, a sanitizer report or a hang shows by itself.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace fuzzing {
+
+// Longer inputs are not tried: two requests at the input limit of 32767 characters, and change.
+inline constexpr std::size_t kMaxInput = 70000;
+
+// The input as lines (split at '\n'), entered one after another on one display, as a person
+// would in the window: kept texts and a kept radix request carry over from line to line. The
+// evaluation status starts afresh for each input. After each request the display is checked
+// against what the request may leave there for its outcome.
+std::string request_lines(std::string_view input);
+
+// The real result text read back: for the double in the first eight bytes of the input, and for
+// the value of the input read as a decimal literal, when they are finite, the width-20 text read
+// back with READ_REAL (also with the "+" a splice may put in front) gives a value whose text is
+// the same, with no error reported. The display form of the whole input, taken as a finished
+// expression text, is made too: it must not fall over on any bytes.
+std::string real_text_round_trip(std::string_view input);
+
+} // namespace fuzzing

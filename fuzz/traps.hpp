@@ -1,0 +1,102 @@
+// Inputs that make a naive rewriting evaluator slow: one operator chained to the input limit,
+// texts that grow while they are normalised, deep or unbalanced parentheses, long literals and
+// runs, parentheses whose inside has no result, and single requests whose arithmetic loops. The
+// benchmarks time them; the test suite replays them through the fuzz harness (under the
+// sanitizers too).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace traps {
+
+// The longest text the evaluators take.
+inline constexpr std::size_t kLimit = 32767;
+
+struct Trap {
+    std::string name;
+    std::string input;
+    // Still far slower than a frame at the limit (cost grows with the square of the length):
+    // the test suite replays it shorter, the benchmark at full length.
+    bool slow = false;
+};
+
+namespace detail {
+
+inline std::string repeat(const std::string& unit, std::size_t times) {
+    std::string s;
+    s.reserve(unit.size() * times);
+    for (std::size_t i = 0; i < times; ++i) s += unit;
+    return s;
+}
+
+// Builds the inputs of one length limit.
+class Maker {
+  public:
+    explicit Maker(std::size_t limit) : limit_(limit) {}
+
+    // head, then unit as often as fits in the limit with tail after it.
+    std::string fill(const std::string& head, const std::string& unit, const std::string& tail = "") const {
+        return head + repeat(unit, (limit_ - head.size() - tail.size()) / unit.size()) + tail;
+    }
+    // "(" as often as fits, then inside, then close after each "(" (a ")" with what goes before it).
+    std::string wrapped(const std::string& inside, const std::string& open, const std::string& close) const {
+        const std::size_t depth = (limit_ - inside.size()) / (open.size() + close.size());
+        return repeat(open, depth) + inside + repeat(close, depth);
+    }
+    std::string nested(const std::string& inside) const { return wrapped(inside, "(", ")"); }
+    std::size_t limit() const { return limit_; }
+
+  private:
+    std::size_t limit_;
+};
+
+} // namespace detail
+
+// Every trap at the given length limit (the single-request traps are short whatever it is).
+inline std::vector<Trap> all(std::size_t limit = kLimit) {
+    const detail::Maker m(limit);
+    using detail::repeat;
+    // A long sum whose last term the real literal reader refuses ('1B' is an integer literal):
+    // the real side finds no result for the inside of each level of parentheses.
+    const std::string unreadable_sum = "1" + repeat("+1", (limit / 2 - 2) / 2) + "B";
+    return {
+        {"chain_mul", m.fill("1", "*1")},
+        {"chain_pow", m.fill("2", "^1")},
+        {"chain_div", m.fill("1", "/1")},
+        {"chain_add", m.fill("1", "+1")},
+        {"chain_sub", m.fill("1", "-1")},
+        {"chain_mod", m.fill("1", " MOD 1")},
+        {"chain_implicit_product", m.fill("", "(1)")},
+        {"chain_thousands", m.fill("1", ",1")},
+        {"percent_run", m.fill("1", "%")},
+        {"pi_run", m.fill("", "PI")},
+        {"nesting", m.nested("1")},
+        {"open_run", repeat("(", limit)},
+        {"close_run", repeat(")", limit)},
+        {"sqrt_open", m.fill("", "SQRT(", "2")},
+        {"sqrt_nested", m.wrapped("2", "SQRT(", ")")},
+        {"literal_9", repeat("9", limit)},
+        {"literal_binary", m.fill("", "1", "B")},
+        {"literal_hex", m.fill("", "1", "H")},
+        {"blank_run", repeat(" ", limit)},
+        {"blank_run_inside", m.fill("1", " ", "+1")},
+        {"sign_run", m.fill("", "+-", "1")},
+        {"star_run", m.fill("2", "**")},
+        {"hash_run", m.fill("1", "#")},
+        {"integer_power_of_one", "1^2147483647"},
+        {"integer_power_after_parenthesis", "(0-1)^2147483647"},
+        {"real_factorial", "2147483647!"},
+        {"nesting_unreadable_sum", m.nested(unreadable_sum)},
+        // Each level of parentheses around an inside without result takes that inside and more
+        // of the text: the real side reduces the growing inside once per level.
+        {"unclosed_digit", m.fill("", "(1"), true},
+        {"unclosed_point", m.fill("", "(."), true},
+        {"unclosed_pi", m.fill("", "(PI"), true},
+        {"unclosed_percent", m.fill("", "(1%"), true},
+        {"nesting_unreadable_product", m.wrapped("1B", "(", "*1)"), true},
+    };
+}
+
+} // namespace traps

@@ -1,0 +1,121 @@
+// Replays, through the same harness the fuzz targets run: every input a fuzz target ever failed
+// on (tests/fuzz_regressions/<target>/, one input per file), the seed corpus of each target
+// (fuzz/corpus/<target>/), and the long inputs of traps.hpp. The harness checks what each
+// request leaves on the display and that real texts read back as themselves; a crash or a
+// sanitizer report fails the test binary.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "harness.hpp"
+#include "request.hpp"
+#include "traps.hpp"
+#include "xxxx.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Target {
+    const char* name; // the folder name, as the fuzz target is called without "fuzz_"
+    std::string (*run)(std::string_view);
+};
+
+const Target kTargets[] = {
+    {"request", fuzzing::request_lines},
+    {"real_text", fuzzing::real_text_round_trip},
+};
+
+std::string read_bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The input files of a folder, in name order; notes (*.md) are not inputs.
+std::vector<fs::path> inputs_in(const fs::path& dir) {
+    std::vector<fs::path> files;
+    if (!fs::is_directory(dir)) return files;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (e.is_regular_file() && e.path().extension() != ".md") files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+struct Replay {
+    const Target* target;
+    fs::path file;
+};
+
+void PrintTo(const Replay& r, std::ostream* os) { *os << r.target->name << ": " << r.file.string(); }
+
+std::vector<Replay> regression_cases() {
+    std::vector<Replay> cases;
+    for (const Target& t : kTargets) {
+        for (const auto& f : inputs_in(fs::path(TAVRENOS_FUZZ_REGRESSIONS) / t.name)) cases.push_back({&t, f});
+    }
+    return cases;
+}
+
+std::string test_name(const std::string& s) {
+    std::string out;
+    for (char c : s) out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return out;
+}
+
+} // namespace
+
+class FuzzRegression : public testing::TestWithParam<Replay> {};
+
+TEST_P(FuzzRegression, ReplaysCleanly) {
+    const Replay& r = GetParam();
+    EXPECT_EQ(r.target->run(read_bytes(r.file)), "") << r.file;
+}
+
+INSTANTIATE_TEST_SUITE_P(Findings, FuzzRegression, testing::ValuesIn(regression_cases()),
+                         [](const testing::TestParamInfo<Replay>& p) {
+                             return test_name(std::string(p.param.target->name) + "_" +
+                                              p.param.file.filename().string());
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FuzzRegression);
+
+// Every seed of every target passes the harness: the checks themselves agree with the examples
+// the corpus is made of.
+TEST(FuzzSeedCorpus, EverySeedReplaysCleanly) {
+    for (const Target& t : kTargets) {
+        const auto files = inputs_in(fs::path(TAVRENOS_FUZZ_CORPUS) / t.name);
+        EXPECT_FALSE(files.empty()) << "no seed inputs for " << t.name;
+        for (const auto& f : files) EXPECT_EQ(t.run(read_bytes(f)), "") << f;
+    }
+}
+
+namespace traps {
+void PrintTo(const Trap& t, std::ostream* os) { *os << t.name << " (" << t.input.size() << " characters)"; }
+} // namespace traps
+
+class Trap : public testing::TestWithParam<traps::Trap> {};
+
+// A trap still known to be slow is replayed at this length, which takes the same paths.
+constexpr std::size_t kSlowTrapLimit = 2000;
+
+TEST_P(Trap, RequestCompletesCleanly) {
+    const traps::Trap& t = GetParam();
+    EXPECT_LE(t.input.size(), traps::kLimit);
+    std::string input = t.input;
+    if (t.slow) {
+        for (const auto& shorter : traps::all(kSlowTrapLimit)) {
+            if (shorter.name == t.name) input = shorter.input;
+        }
+        ASSERT_LT(input.size(), t.input.size());
+    }
+    EXPECT_EQ(fuzzing::request_lines(input), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(LongInputs, Trap, testing::ValuesIn(traps::all()),
+                         [](const testing::TestParamInfo<traps::Trap>& p) { return p.param.name; });
