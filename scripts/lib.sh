@@ -6,6 +6,10 @@ TAVRENOS_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Packages to build the calculator and its tests.
 TAVRENOS_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev qt6-base-dev nlohmann-json3-dev fonts-liberation locales)
 
+# Packages for the hardening checks and the benchmarks: clang with its libFuzzer and sanitizer
+# runtimes, Google Benchmark, and bc and hyperfine for the side-by-side throughput run.
+TAVRENOS_HARDENING_PACKAGES=(clang libclang-rt-14-dev libbenchmark-dev bc hyperfine)
+
 # ensure_packages PKG...: installs what is missing (as root), or prints the apt-get line and fails.
 ensure_packages() {
     local missing=() p
