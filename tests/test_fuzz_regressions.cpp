@@ -104,6 +104,27 @@ class Trap : public testing::TestWithParam<traps::Trap> {};
 // A trap still known to be slow is replayed at this length, which takes the same paths.
 constexpr std::size_t kSlowTrapLimit = 2000;
 
+// The Default and Integer results of the traps whose values follow plainly from the rules at
+// full length: whatever keeps a long input fast must not change a character of them.
+struct Shown {
+    const char* name;
+    std::string edit2, edit3;
+};
+const Shown kShown[] = {
+    {"chain_mul", "1", "1"},
+    {"chain_pow", "2", "2"},
+    {"chain_div", "1", "1"},
+    {"chain_add", "16384", "16384"},
+    {"chain_sub", "-16382", "-16382"},
+    {"chain_mod", "0", "0"}, // the real side refuses "MOD"; the integer result is the default one
+    {"chain_implicit_product", "1", "1"},
+    {"nesting", "1", "1"},
+    {"blank_run_inside", "2", "2"},
+    {"integer_power_of_one", "1", "1"},
+    {"integer_power_after_parenthesis", "-1", "-1"},
+    {"nesting_unreadable_sum", "8191", "8191"}, // 8191 ones; the real side refuses the '1B' term
+};
+
 TEST_P(Trap, RequestCompletesCleanly) {
     const traps::Trap& t = GetParam();
     EXPECT_LE(t.input.size(), traps::kLimit);
@@ -115,6 +136,24 @@ TEST_P(Trap, RequestCompletesCleanly) {
         ASSERT_LT(input.size(), t.input.size());
     }
     EXPECT_EQ(fuzzing::request_lines(input), "");
+
+    for (const Shown& shown : kShown) {
+        if (shown.name != t.name) continue;
+        calc::Display d;
+        xxxx::BIT_HEX_OCT = 0;
+        d.ComboBox1 = t.input;
+        calc::ComboBox1KeyDown(d, calc::VK_RETURN);
+        EXPECT_EQ(d.Edit2, shown.edit2);
+        EXPECT_EQ(d.Edit3, shown.edit3);
+    }
+}
+
+TEST(TrapResults, EveryNamedTrapExists) {
+    const auto all = traps::all();
+    for (const Shown& shown : kShown) {
+        EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const traps::Trap& t) { return t.name == shown.name; }))
+            << shown.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(LongInputs, Trap, testing::ValuesIn(traps::all()),
