@@ -536,3 +536,50 @@ TEST_F(RealEvaluator, TextsDoNotDependOnTheLocale) {
     EXPECT_EQ(under_comma[1].out, "0.3333");
     std::setlocale(LC_ALL, saved.c_str());
 }
+
+// The pass loop's shortcuts for insides without a result text must leave every text and every
+// status as the plain passes do. Random texts rich in parentheses, signs, inert characters and
+// refused ones, each evaluated both ways.
+TEST_F(RealEvaluator, PassShortcutsChangeNothing) {
+    const std::string alphabet = "((((()))*/^-+1B2.EXA ";
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    std::vector<std::string> texts = {"*(*(*(1", "-(-(-(X", "/(/(/(1))", "((*(*(1+1B)))^2", "2-((((X))))",
+                                      "*(+(*(-(1B", "((A)(A))", "(( X ))", "SIN(*(*(1)))", "(((1+X)+1)+1)"};
+    for (int i = 0; i < 3000; ++i) {
+        std::string s;
+        const int n = 1 + static_cast<int>(next() % 40);
+        for (int k = 0; k < n; ++k) s += alphabet[next() % alphabet.size()];
+        texts.push_back(s);
+    }
+    for (const auto& text : texts) {
+        pass_shortcuts = false;
+        SetUp();
+        const Evaluation plain = evaluate(text);
+        const std::uint16_t plain_gerr = xxxx::GERR;
+        pass_shortcuts = true;
+        SetUp();
+        const Evaluation fast = evaluate(text);
+        EXPECT_EQ(fast.out, plain.out) << '\'' << text << '\'';
+        EXPECT_EQ(fast.message, plain.message) << '\'' << text << '\'';
+        EXPECT_EQ(fast.error, plain.error) << '\'' << text << '\'';
+        EXPECT_EQ(xxxx::GERR, plain_gerr) << '\'' << text << '\'';
+        // The pass loop itself, blanks included, with its work text.
+        pass_shortcuts = false;
+        SetUp();
+        std::string plain_work;
+        const std::string plain_text = OPERATION(text, plain_work);
+        const std::string plain_fejl = xxxx::FEJL;
+        const std::uint16_t plain_op_gerr = xxxx::GERR;
+        pass_shortcuts = true;
+        SetUp();
+        std::string fast_work;
+        EXPECT_EQ(OPERATION(text, fast_work), plain_text) << '\'' << text << '\'';
+        EXPECT_EQ(fast_work, plain_work) << '\'' << text << '\'';
+        EXPECT_EQ(xxxx::FEJL, plain_fejl) << '\'' << text << '\'';
+        EXPECT_EQ(xxxx::GERR, plain_op_gerr) << '\'' << text << '\'';
+    }
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "text.hpp"
 #include "xxxx.hpp"
@@ -24,6 +25,10 @@ void CONV_TO_UPPER_CASE(std::string& LIN_TO_CONV);
 // Parentheses, functions and the constant.
 inline constexpr const char* PI = "3.14159265359";
 std::string OPERATION(std::string BUFFF, std::string& BUI);
+// The pass loop's shortcuts (for insides without a result text that are wrapped again) leave
+// every text and every status as the plain passes leave them; they can be switched off to check
+// exactly that.
+extern thread_local bool pass_shortcuts;
 std::uint16_t CMDNUMBER(const std::string& COMMAND);
 double R_TAN(double ARG);
 
@@ -43,6 +48,7 @@ double DIV_P(double I1, double I2);
 
 // Real literal reader.
 bool READ_REAL(std::string LINE_REC, double& NUMBER);
+bool read_real(std::string_view LINE_REC, double& NUMBER); // the same, on a view of the text
 void STRREADD(const std::string& ST, long START, long STOP, double& VALU);
 void STRREAD(const std::string& ST, long START, long STOP, std::int32_t& VALU);
 void STRIREAD(const std::string& ST, long START, long STOP, std::int32_t& VALU);
@@ -50,6 +56,7 @@ bool READ_INTEGER(std::string& LINE_REC, std::int32_t& NUMBER);
 
 // Real result text.
 std::string real_text(double x, int width);             // the real text of a width (20 or 16)
+std::string real_literal(double x);                     // the real text of width 20, trimmed
 std::string int_text(std::int64_t v, int width);        // the integer text of a width
 std::string PUT_NO_IN(std::string SOBUFF);              // the display form of a finished result
 

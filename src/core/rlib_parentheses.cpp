@@ -3,6 +3,7 @@
 // power after it, until no "(" is left.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Rlib.hpp"
 #include "num.hpp"
@@ -73,7 +74,7 @@ std::string apply_function(std::uint16_t number, double MELRES) {
 // follow repeat this one exactly: the same inside, the same errors reported again, no name
 // before the "(" and no power after the ")". All of them but the last (which is left to the pass
 // loop, as a name or a power may follow it) are done at once here by removing their
-// parentheses. Returns the new first position of the inside.
+// parentheses. Returns how many pairs it removed.
 int skip_repeats(txt::GapText& t, int first, int length, bool closed) {
     int a = 0;
     while (t.at(first - 1 - a) == '(') ++a;
@@ -83,10 +84,83 @@ int skip_repeats(txt::GapText& t, int first, int length, bool closed) {
         while (t.at(first + length + b) == ')') ++b;
         m = std::min(a, b) - 1;
     }
-    if (m < 1) return first;
+    if (m < 1) return 0;
     if (closed) t.replace(first + length, first + length + m - 1, "");
     t.replace(first - m, first - 1, "");
-    return first - m;
+    return m;
+}
+
+// Characters that, standing first in a parenthesis-free text, end its first summation term at
+// once and stop every operand scan: such a text never gives a result text.
+constexpr txt::CharSet INERT{"%*/ACDF^"};
+
+// The bounds of an inside without its surrounding blanks (first > last when nothing is left).
+struct Inside {
+    int first, last;
+};
+
+Inside trimmed(const txt::GapText& t, int first, int last) {
+    while (first <= last && t.at(first) == ' ') ++first;
+    while (last >= first && t.at(last) == ' ') --last;
+    return {first, last};
+}
+
+// What the pass loop knows of the text between passes, kept at its place as the text is
+// spliced: a character the reduction refuses (0 when none is known), the last spliced text (which
+// holds no parenthesis), and where the text holds no ")" any more up to its end.
+struct Known {
+    int illegal_at = 0;
+    int spliced_first = 0, spliced_last = -1;
+    int closeless_from = std::numeric_limits<int>::max();
+    bool illegal_in(Inside in) const { return illegal_at >= in.first && illegal_at <= in.last; }
+    bool find(const txt::GapText& t, int search_from, int& J1, int& K1) const {
+        return xxxx::find_innermost(t, search_from, J1, K1, spliced_first, spliced_last, closeless_from);
+    }
+};
+
+// The reduction of the inside gives no result text, whatever the rest of it holds: it is empty
+// (17), it holds a character the reduction refuses (20), or its first character is inert.
+bool surely_without_result(const txt::GapText& t, Inside in, const Known& k) {
+    if (in.first > in.last) return true;
+    const char c = t.at(in.first);
+    return !LEGAL_CHARS(c) || INERT(c) || k.illegal_in(in);
+}
+
+// The reduction of the inside reports an error through ERR_EXIT whatever the rest holds, and
+// touches the status no more after its last report: the status it leaves does not depend on the
+// status before it. Empty (17); a refused character first, second after an inert one, or known
+// (20); an inert character followed by an operator with more text after it (16: the operator in
+// position 2 has no left operand).
+bool surely_reports(const txt::GapText& t, Inside in, const Known& k) {
+    if (in.first > in.last) return true;
+    const char c = t.at(in.first);
+    if (!LEGAL_CHARS(c) || k.illegal_in(in)) return true;
+    if (!INERT(c) || in.last == in.first) return false;
+    const char c2 = t.at(in.first + 1);
+    if (!LEGAL_CHARS(c2)) return true;
+    return in.last - in.first >= 2 && (c2 == '^' || c2 == '/' || c2 == '*');
+}
+
+// Reduces the inside at first..last. When a refused character is known to stand in it, the
+// reduction is sure to stop at the first refused one with error 20 and no result text, and that
+// is done without it; otherwise a refused character of an inside without a result text is noted
+// for the passes that wrap it again.
+std::optional<std::string> reduce_inside(const txt::GapText& t, int first, int last, Known& k) {
+    const Inside in = trimmed(t, first, last);
+    if (pass_shortcuts && k.illegal_in(in)) {
+        xxxx::ERR_EXIT(20);
+        return std::nullopt;
+    }
+    auto r = SIMPLE_OPERATION(t.span(first, last));
+    if (!r) {
+        for (int p = in.first; p <= in.last; ++p) {
+            if (!LEGAL_CHARS(t.at(p)) && t.at(p) != ' ') {
+                k.illegal_at = p;
+                break;
+            }
+        }
+    }
+    return r;
 }
 
 } // namespace
@@ -103,25 +177,62 @@ std::uint16_t CMDNUMBER(const std::string& COMMAND) {
 
 double R_TAN(double ARG) { return std::sin(ARG) / std::cos(ARG); }
 
+thread_local bool pass_shortcuts = true;
+
 std::string OPERATION(std::string BUFFF, std::string& BUI) {
     txt::GapText t(substitute_pi(xxxx::trim(BUFFF)));
     bool LAST_OPER = true;
+    Known known;
     // Nothing right of a spliced result holds a "(": the spliced text has none, and the "(" it
     // replaced was the rightmost. So each search for the next pair starts left of the splice.
     int search_from = t.size();
+    int left_first = 0, left_length = -1; // the inside the last pass left in place, if it did
     for (;;) {
         const int I1 = t.size();
         int J1 = 0, K1 = 0; // K1 is I1 + 1 when the "(" is never closed
-        if (!xxxx::find_innermost(t, search_from, J1, K1)) break;
-
+        if (!known.find(t, search_from, J1, K1)) break;
         const bool closed = K1 <= I1;
+        const int paren = J1;
+        left_length = -1;
+
+        // A pass whose inside surely has no result text, with no name before the "(", no power
+        // after the ")" and no leading minus to merge, only loses its parentheses. Its reduction
+        // only reports errors, and when the next pass's reduction is sure to report one, that
+        // overwrites them all: then it is not made.
+        const bool name_before = J1 - 1 > 1 && ABC(t.at(J1 - 1));
+        const bool power_after = K1 + 1 < I1 && t.at(K1 + 1) == '^';
+        const bool leading_minus = K1 - 1 > J1 + 1 && t.at(J1 + 1) == '-';
+        if (pass_shortcuts && !name_before && !power_after && !leading_minus &&
+            surely_without_result(t, trimmed(t, J1 + 1, K1 - 1), known)) {
+            LAST_OPER = I1 - (std::min(K1, I1) - J1 + 1) > 0;
+            if (closed) t.replace(K1, K1, "");
+            t.replace(J1, J1, "");
+            if (known.illegal_at > J1) known.illegal_at -= (closed && known.illegal_at > K1) ? 2 : 1;
+            left_first = J1;
+            left_length = K1 - J1 - 1;
+            known.spliced_first = left_first;
+            known.spliced_last = left_first + left_length - 1;
+            if (!closed) {
+                known.closeless_from = J1;
+            } else if (known.closeless_from != std::numeric_limits<int>::max()) {
+                known.closeless_from -= 2;
+            }
+            search_from = J1 - 1;
+            int next_J1 = 0, next_K1 = 0;
+            const bool next_reports = known.find(t, search_from, next_J1, next_K1) &&
+                                      surely_reports(t, trimmed(t, next_J1 + 1, next_K1 - 1), known);
+            if (!next_reports) reduce_inside(t, left_first, left_first + left_length - 1, known);
+            continue;
+        }
+
         bool unchanged = false; // the inside goes back as it was, without its parentheses
-        if (auto r = SIMPLE_OPERATION(t.span(J1 + 1, K1 - 1))) {
+        if (auto r = reduce_inside(t, J1 + 1, K1 - 1, known)) {
             BUI = std::move(*r);
         } else {
             BUI = t.span(J1 + 1, K1 - 1);
             unchanged = true;
         }
+        bool from_inside = unchanged; // BUI holds the inside's characters, but perhaps its first
 
         int JJ1 = J1 - 1;
         if (JJ1 > 1 && ABC(t.at(JJ1))) {
@@ -129,7 +240,7 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
             ++JJ1;
             const std::string CMDBUF = t.span(JJ1, J1 - 1);
             J1 = JJ1;
-            unchanged = false;
+            unchanged = from_inside = false;
             double MELRES = 0.0;
             STRREADD(BUI, 1, txt::len(BUI), MELRES);
             BUI = xxxx::trim(apply_function(CMDNUMBER(CMDBUF), MELRES));
@@ -148,9 +259,9 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
                 if (even) MELRES = std::fabs(MELRES);
             }
             MELRES = YIX(MELRES, EXPO);
-            BUI = xxxx::trim(real_text(MELRES, 20));
+            BUI = real_literal(MELRES);
             K1 = IJEND;
-            unchanged = false;
+            unchanged = from_inside = false;
         }
 
         // A negative result absorbs the sign in front of the span.
@@ -159,9 +270,41 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
         if (K1 > I1) K1 = I1;
         LAST_OPER = I1 - (K1 - J1 + 1) > 0;
         t.replace(J1, K1, BUI);
+        // The refused character keeps its place: behind the span it moves with the splice, in
+        // an inside that went back (its first sign perhaps merged) it moves with the inside,
+        // otherwise it is gone.
+        const int length = txt::len(BUI), delta = length - (K1 - J1 + 1);
+        if (known.illegal_at > K1) {
+            known.illegal_at += delta;
+        } else if (known.illegal_at >= J1) {
+            known.illegal_at = from_inside ? J1 + (known.illegal_at - (paren + 1)) : 0;
+        }
+        known.spliced_first = J1;
+        known.spliced_last = J1 + length - 1;
+        if (!closed || (known.closeless_from >= J1 && known.closeless_from <= K1)) {
+            known.closeless_from = J1; // what follows the span holds no ")", nor does the spliced text
+        } else if (known.closeless_from > K1 && known.closeless_from != std::numeric_limits<int>::max()) {
+            known.closeless_from += delta;
+        }
         search_from = J1 - 1;
-        if (unchanged) search_from = skip_repeats(t, J1, txt::len(BUI), closed) - 1;
+        if (unchanged && pass_shortcuts) {
+            const int m = skip_repeats(t, J1, length, closed);
+            if (known.illegal_at >= J1 + length) {
+                known.illegal_at -= closed ? 2 * m : m;
+            } else if (known.illegal_at >= J1) {
+                known.illegal_at -= m;
+            }
+            known.spliced_first -= m;
+            known.spliced_last -= m;
+            if (!closed) {
+                known.closeless_from = J1 - m;
+            } else if (known.closeless_from != std::numeric_limits<int>::max()) {
+                known.closeless_from -= 2 * m;
+            }
+            search_from = J1 - m - 1;
+        }
     }
+    if (left_length >= 0) BUI = t.span(left_first, left_first + left_length - 1);
 
     std::string text = t.str();
     if (LAST_OPER) {

@@ -62,7 +62,7 @@ double factorial(std::int64_t n) {
 
 // The form a real literal must have before it is converted: sign and digits, at most one
 // decimal separator, then at most one exponent with at most seven digits. "!" counts as a digit.
-bool structure_passes(const std::string& s) {
+bool structure_passes(std::string_view s) {
     const int n = txt::len(s);
     const char c1 = at(s, 1);
     const bool first_ok = (txt::is_sign(c1) && n >= 2 && digit(at(s, 2))) || digit(c1);
@@ -96,27 +96,36 @@ bool structure_passes(const std::string& s) {
 
 } // namespace
 
-bool READ_REAL(std::string LINE_REC, double& NUMBER) {
-    LINE_REC = xxxx::trim(LINE_REC);
-    const int REC_LEN = txt::len(LINE_REC);
+bool read_real(std::string_view s, double& NUMBER) {
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    const int REC_LEN = txt::len(s);
     if (REC_LEN == 0) return false;
-    const char last = at(LINE_REC, REC_LEN);
+    const char last = at(s, REC_LEN);
     if (last == 'B' || last == 'O' || last == 'H') {
         // A radix suffix of the integer syntax: the number only, no message, no flag.
         xxxx::GERR = 16;
         return false;
     }
     if (last == '!') {
+        // The text before the "!", its sign included.
         std::int32_t LAESTNR = 0;
-        STRREAD(LINE_REC, 1, REC_LEN - 1, LAESTNR);
+        if (!num::parse_int32(s.substr(0, s.size() - 1), LAESTNR)) {
+            xxxx::ERR_EXIT(19);
+            LAESTNR = 0;
+        }
         double TR1 = factorial(LAESTNR < 0 ? -std::int64_t{LAESTNR} : std::int64_t{LAESTNR});
-        NUMBER = at(LINE_REC, 1) == '-' ? -TR1 : TR1;
+        NUMBER = at(s, 1) == '-' ? -TR1 : TR1;
         return true;
     }
-    if (structure_passes(LINE_REC)) {
-        STRREADD(LINE_REC, 1, REC_LEN, NUMBER);
+    if (structure_passes(s)) {
+        if (!num::parse_real(s, NUMBER)) {
+            xxxx::ERR_EXIT(20);
+            NUMBER = 0.0;
+        }
         return true;
     }
+    std::string LINE_REC(s);
     std::int32_t R_NUMB = 0;
     if (READ_INTEGER(LINE_REC, R_NUMB)) {
         NUMBER = static_cast<double>(R_NUMB);
@@ -124,5 +133,7 @@ bool READ_REAL(std::string LINE_REC, double& NUMBER) {
     }
     return false;
 }
+
+bool READ_REAL(std::string LINE_REC, double& NUMBER) { return read_real(LINE_REC, NUMBER); }
 
 } // namespace Rlib

@@ -37,6 +37,7 @@ std::string DOOPER(std::string I_BUFF, char OPER, STRFUNC FUNC) {
     I_BUFF = xxxx::trim(I_BUFF);
     if (I_BUFF.find(OPER, 1) == std::string::npos) return I_BUFF;
     txt::GapText t(I_BUFF);
+    std::string scratch; // an operand that straddles the gap is copied here
     int BLEN = t.size();
     int IPOS = 2; // the character in position 1 is never taken for the operator
     while (IPOS < BLEN) {
@@ -47,16 +48,16 @@ std::string DOOPER(std::string I_BUFF, char OPER, STRFUNC FUNC) {
         const int ISTART = scan::back(t, IPOS - 1) + 1;
         const int IEND = scan::forw(t, BLEN, IPOS + 1) - 1;
         double I1 = 0.0, I2 = 0.0;
-        if (!READ_REAL(t.span(ISTART, IPOS - 1), I1)) {
+        if (!read_real(t.view(ISTART, IPOS - 1, scratch), I1)) {
             xxxx::ERR_EXIT(16);
             I1 = 0.0;
         }
-        if (!READ_REAL(t.span(IPOS + 1, IEND), I2)) {
+        if (!read_real(t.view(IPOS + 1, IEND, scratch), I2)) {
             xxxx::ERR_EXIT(16);
             I2 = 0.0;
         }
         I1 = FUNC(I1, I2);
-        std::string IBU = xxxx::trim(real_text(I1, 20));
+        std::string IBU = real_literal(I1);
         // The left operand took the sign in front of it: a non-negative result must stay
         // separated from the digits before it ('2-3*4' gives '2+1.2E+001', not '21.2E+001').
         if (TAL_SET(txt::at(IBU, 1)) && ISTART > 1 && TAL_SET(t.at(ISTART - 1))) IBU = "+" + IBU;
@@ -88,12 +89,15 @@ std::optional<std::string> SIMPLE_OPERATION(std::string SIM_EXPRES) {
     int I_S2 = 1, I_S3 = 1;
     do {
         I_S2 = scan::forw(s, I_S1, I_S2);
-        if (!READ_REAL(txt::span(s, I_S3, I_S2 - 1), I_LED)) return std::nullopt;
+        if (!read_real(std::string_view(s).substr(static_cast<std::size_t>(I_S3 - 1),
+                                                  static_cast<std::size_t>(I_S2 - I_S3)),
+                       I_LED))
+            return std::nullopt;
         I_SUM = I_SUM + I_LED;
         I_S3 = I_S2;     // the character that ended the term: the sign of the next one
         I_S2 = I_S2 + 1; // the next term is searched behind that sign
     } while (I_S2 <= I_S1);
-    return xxxx::trim(real_text(I_SUM, 20));
+    return real_literal(I_SUM);
 }
 
 } // namespace Rlib

@@ -2,6 +2,7 @@
 // in, and the display form of a finished result.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "Rlib.hpp"
 #include "num.hpp"
@@ -32,39 +33,58 @@ bool rounds_up(const num::Digits17& g, int nd) {
 
 } // namespace
 
-std::string real_text(double x, int width) {
-    if (std::isnan(x)) return right_align("Nan", width);
-    if (std::isinf(x)) return right_align(x > 0 ? "+Inf" : "-Inf", width);
+namespace {
+
+// The real text of a width without its leading blanks, written into out (at least 24 characters).
+// Returns its length.
+std::size_t write_real(double x, int width, char* out) {
+    if (std::isnan(x)) return std::char_traits<char>::copy(out, "Nan", 3), 3;
+    if (std::isinf(x)) return std::char_traits<char>::copy(out, x > 0 ? "+Inf" : "-Inf", 4), 4;
     const int nd = std::clamp(width - 7, 2, 17);
-    std::string digits(static_cast<std::size_t>(nd), '0');
+    char digits[17];
+    std::fill(digits, digits + nd, '0');
     int exp = 0;
     if (x != 0.0) {
         num::Digits17 g = num::digits17(x);
         exp = g.exp;
-        std::copy(g.d, g.d + nd, digits.begin());
+        std::copy(g.d, g.d + nd, digits);
         if (nd < 17 && rounds_up(g, nd)) {
             int k = nd - 1;
-            while (k >= 0 && digits[static_cast<std::size_t>(k)] == '9') digits[static_cast<std::size_t>(k--)] = '0';
+            while (k >= 0 && digits[k] == '9') digits[k--] = '0';
             if (k >= 0) {
-                ++digits[static_cast<std::size_t>(k)];
+                ++digits[k];
             } else {
                 digits[0] = '1'; // 9...9 became 10...0
                 ++exp;
             }
         }
     }
-    std::string out;
-    out += std::signbit(x) ? '-' : ' ';
-    out += digits[0];
-    out += '.';
-    out.append(digits, 1, std::string::npos);
-    out.append(static_cast<std::size_t>(std::max(0, width - 8 - (nd - 1))), '0');
-    out += 'E';
-    out += exp < 0 ? '-' : '+';
-    std::string e = num::int_text(exp < 0 ? -exp : exp);
-    out.append(3 - std::min<std::size_t>(3, e.size()), '0');
-    out += e;
-    return right_align(out, width);
+    std::size_t n = 0;
+    if (std::signbit(x)) out[n++] = '-';
+    out[n++] = digits[0];
+    out[n++] = '.';
+    for (int k = 1; k < nd; ++k) out[n++] = digits[k];
+    for (int k = nd - 1; k < width - 8; ++k) out[n++] = '0';
+    out[n++] = 'E';
+    out[n++] = exp < 0 ? '-' : '+';
+    const int e = exp < 0 ? -exp : exp; // at most 324
+    out[n++] = static_cast<char>('0' + e / 100);
+    out[n++] = static_cast<char>('0' + e / 10 % 10);
+    out[n++] = static_cast<char>('0' + e % 10);
+    return n;
+}
+
+} // namespace
+
+std::string real_text(double x, int width) {
+    char buf[40];
+    const std::size_t n = write_real(x, width, buf);
+    return right_align(std::string(buf, n), width);
+}
+
+std::string real_literal(double x) {
+    char buf[40];
+    return std::string(buf, write_real(x, 20, buf));
 }
 
 std::string int_text(std::int64_t v, int width) { return right_align(num::int_text(v), width); }

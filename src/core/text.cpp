@@ -71,6 +71,17 @@ std::string GapText::slice(long first, long count) const {
     return out;
 }
 
+std::string_view GapText::view(long first, long last, std::string& scratch) const {
+    if (first < 1) first = 1;
+    if (last > size()) last = size();
+    if (last < first) return {};
+    const auto from = static_cast<std::size_t>(first - 1), to = static_cast<std::size_t>(last);
+    if (to <= gap_begin_) return std::string_view(buf_).substr(from, to - from);
+    if (from >= gap_begin_) return std::string_view(buf_).substr(from + (gap_end_ - gap_begin_), to - from);
+    scratch = span(first, last);
+    return scratch;
+}
+
 std::string GapText::str() const {
     std::string out;
     out.reserve(static_cast<std::size_t>(size()));

@@ -56,6 +56,9 @@ class GapText {
     void replace(int first, int last, std::string_view ins);
     std::string slice(long first, long count) const;
     std::string span(long first, long last) const { return slice(first, last - first + 1); }
+    // Positions first..last (cut to the text) as a view: of the buffer itself when the gap is
+    // not inside them, else of a copy made in scratch. Valid until the next change.
+    std::string_view view(long first, long last, std::string& scratch) const;
     std::string str() const;
 
   private:
