@@ -91,7 +91,7 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         {"nesting_unreadable_sum", m.nested(unreadable_sum)},
         // Each level of parentheses around an inside without result takes that inside and more
         // of the text: the real side reduces the growing inside once per level.
-        {"unclosed_digit", m.fill("", "(1"), true},
+        {"unclosed_digit", m.fill("", "(1")},
         {"unclosed_point", m.fill("", "(."), true},
         {"unclosed_pi", m.fill("", "(PI"), true},
         {"unclosed_percent", m.fill("", "(1%"), true},
