@@ -46,6 +46,11 @@ class Maker {
         return repeat(open, depth) + inside + repeat(close, depth);
     }
     std::string nested(const std::string& inside) const { return wrapped(inside, "(", ")"); }
+    // "(" that are never closed, then core, then unit as often as there are "(".
+    std::string unclosed(const std::string& core, const std::string& unit) const {
+        const std::size_t depth = (limit_ - core.size()) / (1 + unit.size());
+        return repeat("(", depth) + core + repeat(unit, depth);
+    }
     std::size_t limit() const { return limit_; }
 
   private:
@@ -96,6 +101,8 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         {"unclosed_pi", m.fill("", "(PI"), true},
         {"unclosed_percent", m.fill("", "(1%"), true},
         {"nesting_unreadable_product", m.wrapped("1B", "(", "*1)"), true},
+        {"unclosed_factorial_percent", m.fill("", "!%("), true},
+        {"unclosed_before_products", m.unclosed("X", "(9)"), true},
     };
 }
 
