@@ -110,3 +110,24 @@ TEST(BatchEvaluator, Options) {
     EXPECT_EQ(none.status, 0);
     EXPECT_EQ(none.out, "");
 }
+
+TEST(BatchEvaluator, StateCarriesOverBetweenBatches) {
+    // Piped lines are taken in batches: a radix request and the kept texts must cross from the
+    // last line of one batch to the first of the next as from any line to the next.
+    std::string input;
+    for (int i = 0; i < 16383; ++i) input += i % 2 ? "7/2\n" : "2.5*3\n";
+    input += "12#h\n\nabc\n";
+    CliRun r = run_eval("--json", input);
+    ASSERT_EQ(r.status, 0);
+    auto lines = json_lines(r.out);
+    ASSERT_EQ(lines.size(), 16386u);
+    EXPECT_EQ(lines[16382]["default"], "7.5");
+    EXPECT_EQ(lines[16383]["integer"], "0C");
+    EXPECT_EQ(lines[16384]["radix"], 3);        // the empty line keeps the request
+    EXPECT_EQ(lines[16384]["integer"], "");
+    EXPECT_EQ(lines[16384]["default"], "7.5");  // kept from before the request
+    EXPECT_EQ(lines[16385]["radix"], 0);
+    EXPECT_EQ(lines[16385]["default"], "7.5");
+    EXPECT_EQ(lines[16385]["integer"], "");     // kept from the empty line
+    EXPECT_EQ(lines[16385]["status"], " Error occured. Invalid real in string.");
+}

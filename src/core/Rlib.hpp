@@ -21,6 +21,8 @@ using xxxx::STRMOVE;
 void MAINPROC(std::string INP, std::string& OUTP, std::string& FMES, std::int32_t& ERR);
 void INIT_EXP(std::string& BUFF, int& IL1);
 void CONV_TO_UPPER_CASE(std::string& LIN_TO_CONV);
+// The BIT_HEX_OCT that MAINPROC leaves for INP when it finds `before` (without evaluating it).
+std::uint16_t radix_after(const std::string& INP, std::uint16_t before);
 
 // Parentheses, functions and the constant.
 inline constexpr const char* PI = "3.14159265359";

@@ -25,42 +25,25 @@ std::string derive_integer(const std::string& edit2) {
 
 } // namespace
 
+Outcome evaluate(const std::string& text) {
+    Outcome o;
+    Rlib::MAINPROC(text, o.real_out, o.real_message, o.real_error);
+    o.radix = xxxx::BIT_HEX_OCT;
+    Clib::MAINCALC(text, o.integer_out, o.integer_message, o.integer_error);
+    // Only the real evaluation succeeded, without a radix request: the integer box shows the
+    // Default result (which is the real output) read back and rounded.
+    if (o.integer_error != 0 && o.radix == 0 && o.real_error == 0) o.derived = derive_integer(o.real_out);
+    return o;
+}
+
 bool ComboBox1KeyDown(Display& d, int Key, Outcome* outcome) {
     if (Key != VK_RETURN) return false;
     d.history.push_back(d.ComboBox1);
-
-    std::string real_out, real_message;
-    std::int32_t real_error = 0;
-    Rlib::MAINPROC(d.ComboBox1, real_out, real_message, real_error);
-    if (real_error != 0 || xxxx::BIT_HEX_OCT != 0) {
-        d.Edit1 = "Not a real expression";
-    } else {
-        d.Edit2 = real_out;
-        d.Edit1 = real_message;
-        d.Color = clGreen;
-        d.StatusBar1 = "No error";
-    }
-
-    std::string integer_out, integer_message;
-    std::int32_t integer_error = 0;
-    Clib::MAINCALC(d.ComboBox1, integer_out, integer_message, integer_error);
-    if (integer_error == 0) {
-        if (real_error != 0) d.Edit2 = integer_out;
-        d.Edit3 = integer_out;
-        d.Color = clGreen;
-        d.StatusBar1 = "No error";
-    } else if (xxxx::BIT_HEX_OCT != 0) {
-        d.Edit3 = integer_out;
-    } else if (real_error == 0) {
-        d.Edit3 = derive_integer(d.Edit2);
-    }
-
-    if (real_error != 0 && integer_error != 0) {
-        d.Color = clRed;
-        d.StatusBar1 = real_message;
-    }
-
-    if (outcome) *outcome = {real_out, real_message, real_error, integer_out, integer_message, integer_error};
+    // The real display is decided before the integer evaluation runs; as neither evaluation
+    // reads the display, both run first and the display follows.
+    Outcome o = evaluate(d.ComboBox1);
+    show(d, o);
+    if (outcome) *outcome = std::move(o);
     return true;
 }
 

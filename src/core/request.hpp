@@ -23,16 +23,58 @@ struct Display {
     std::uint32_t Color = clGreen;        // the window's background colour
 };
 
-// What the two evaluators returned for the last request (shown by the batch evaluator).
+// What the two evaluators returned for one request, and the radix requested after them.
 struct Outcome {
     std::string real_out, real_message;
     std::int32_t real_error = 0;
     std::string integer_out, integer_message;
     std::int32_t integer_error = 0;
+    std::uint16_t radix = 0; // BIT_HEX_OCT after MAINPROC (MAINCALC leaves it)
+    std::string derived;     // the integer derived from the real output, when only that succeeded
 };
+
+inline const std::string kNotReal = "Not a real expression";
+inline const std::string kNoError = "No error";
 
 // The key-down handler of the input line and of the window: key code 13 (any shift state)
 // runs one calculation request on d; any other key does nothing. Returns true when it ran.
 bool ComboBox1KeyDown(Display& d, int Key, Outcome* outcome = nullptr);
+
+// The two halves of a request after the history entry. The evaluations read nothing of the
+// display, so requests may be evaluated ahead (on other threads, each with the BIT_HEX_OCT its
+// request finds) and shown in order afterwards.
+Outcome evaluate(const std::string& text); // MAINPROC, then MAINCALC (and the derived integer)
+
+// What the boxes, the status line and the colour show: on the display itself, or on any struct
+// with the same members that takes the texts of the outcome (the batch evaluator keeps
+// references to them).
+template <class D> void show_on(D& d, const Outcome& o) {
+    const bool real_failed = o.real_error != 0, integer_failed = o.integer_error != 0;
+    if (real_failed || o.radix != 0) {
+        d.Edit1 = kNotReal;
+    } else {
+        d.Edit2 = o.real_out;
+        d.Edit1 = o.real_message;
+        d.Color = clGreen;
+        d.StatusBar1 = kNoError;
+    }
+
+    if (!integer_failed) {
+        if (real_failed) d.Edit2 = o.integer_out;
+        d.Edit3 = o.integer_out;
+        d.Color = clGreen;
+        d.StatusBar1 = kNoError;
+    } else if (o.radix != 0) {
+        d.Edit3 = o.integer_out;
+    } else if (!real_failed) {
+        d.Edit3 = o.derived; // derived from the Default result just set
+    }
+
+    if (real_failed && integer_failed) {
+        d.Color = clRed;
+        d.StatusBar1 = o.real_message;
+    }
+}
+inline void show(Display& d, const Outcome& o) { show_on(d, o); }
 
 } // namespace calc

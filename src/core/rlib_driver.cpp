@@ -32,9 +32,9 @@ void expand_percent(std::string& s) {
     s = std::move(out);
 }
 
-} // namespace
-
-void INIT_EXP(std::string& BUFF, int& IL1) {
+// The quiet marker and the radix request at the end of the text: cuts them off and returns the
+// radix requested (0 for none).
+std::uint16_t cut_markers(std::string& BUFF, int& IL1) {
     IL1 = txt::len(BUFF);
 
     // A quiet marker "#Q" drops itself and what follows.
@@ -51,11 +51,17 @@ void INIT_EXP(std::string& BUFF, int& IL1) {
     if (letter == 'B' || letter == 'b') radix = 1;
     if (letter == 'O' || letter == 'o') radix = 2;
     if (letter == 'H' || letter == 'h') radix = 3;
-    xxxx::BIT_HEX_OCT = radix;
     if (radix != 0) {
         BUFF.erase(static_cast<std::size_t>(p - 1));
         IL1 = p - 1;
     }
+    return radix;
+}
+
+} // namespace
+
+void INIT_EXP(std::string& BUFF, int& IL1) {
+    xxxx::BIT_HEX_OCT = cut_markers(BUFF, IL1);
 
     for (int i = 1; i <= IL1 - 1; ++i) {
         if (txt::at(BUFF, i) == '*' && txt::at(BUFF, i + 1) == '*') {
@@ -78,6 +84,13 @@ void CONV_TO_UPPER_CASE(std::string& LIN_TO_CONV) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
         if (c == ',') c = '.';
     }
+}
+
+std::uint16_t radix_after(const std::string& INP, std::uint16_t before) {
+    std::string text = xxxx::STRRTRIM(xxxx::STRLTRIM(INP));
+    if (text.empty() || text.size() > xxxx::MAX_TEXT) return before; // INIT_EXP does not run
+    int length = 0;
+    return cut_markers(text, length);
 }
 
 void MAINPROC(std::string INP, std::string& OUTP, std::string& FMES, std::int32_t& ERR) {
