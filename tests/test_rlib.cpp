@@ -583,3 +583,16 @@ TEST_F(RealEvaluator, PassShortcutsChangeNothing) {
         EXPECT_EQ(xxxx::GERR, plain_op_gerr) << '\'' << text << '\'';
     }
 }
+
+TEST_F(RealEvaluator, RadixAfterFollowsTheDriver) {
+    const std::string texts[] = {"255#h", "", "   ", "1#q#b", "2#5", "a#b#o", "7", std::string(32768, '1') + "#h",
+                                 " 12 #B "};
+    for (const auto& text : texts) {
+        for (std::uint16_t before : {0, 2}) {
+            SetUp();
+            xxxx::BIT_HEX_OCT = before;
+            evaluate(text);
+            EXPECT_EQ(radix_after(text, before), xxxx::BIT_HEX_OCT) << '\'' << text.substr(0, 20) << "' " << before;
+        }
+    }
+}
