@@ -52,7 +52,7 @@ double DIV_P(double I1, double I2);
 bool READ_REAL(std::string LINE_REC, double& NUMBER);
 bool read_real(std::string_view LINE_REC, double& NUMBER); // the same, on a view of the text
 void STRREADD(const std::string& ST, long START, long STOP, double& VALU);
-void STRREAD(const std::string& ST, long START, long STOP, std::int32_t& VALU);
+using xxxx::STRREAD; // the integer conversion of a slice is the same in both units
 void STRIREAD(const std::string& ST, long START, long STOP, std::int32_t& VALU);
 bool READ_INTEGER(std::string& LINE_REC, std::int32_t& NUMBER);
 

@@ -15,13 +15,6 @@ void STRREADD(const std::string& ST, long START, long STOP, double& VALU) {
     }
 }
 
-void STRREAD(const std::string& ST, long START, long STOP, std::int32_t& VALU) {
-    if (!num::parse_int32(txt::slice(ST, START, STOP), VALU)) {
-        xxxx::ERR_EXIT(19);
-        VALU = 0;
-    }
-}
-
 void STRIREAD(const std::string& ST, long START, long STOP, std::int32_t& VALU) { STRREAD(ST, START, STOP, VALU); }
 
 // The decimal reader READ_REAL falls back on: at most ten digits (or "!") after the sign. The
@@ -110,10 +103,7 @@ bool read_real(std::string_view s, double& NUMBER) {
     if (last == '!') {
         // The text before the "!", its sign included.
         std::int32_t LAESTNR = 0;
-        if (!num::parse_int32(s.substr(0, s.size() - 1), LAESTNR)) {
-            xxxx::ERR_EXIT(19);
-            LAESTNR = 0;
-        }
+        xxxx::read_decimal(s.substr(0, s.size() - 1), LAESTNR);
         double TR1 = factorial(LAESTNR < 0 ? -std::int64_t{LAESTNR} : std::int64_t{LAESTNR});
         NUMBER = at(s, 1) == '-' ? -TR1 : TR1;
         return true;

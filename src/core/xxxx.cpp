@@ -83,11 +83,15 @@ void CHR_ERASE(std::string& ST80, char CHE, int& II) {
 
 void FJERN_BLANKE(std::string& ST80, int& II) { CHR_ERASE(ST80, ' ', II); }
 
-void STRREAD(const std::string& ST, long START, long STOP, std::int32_t& VALU) {
-    if (!num::parse_int32(txt::slice(ST, START, STOP), VALU)) {
+void read_decimal(std::string_view slice, std::int32_t& VALU) {
+    if (!num::parse_int32(slice, VALU)) {
         ERR_EXIT(19);
         VALU = 0;
     }
+}
+
+void STRREAD(const std::string& ST, long START, long STOP, std::int32_t& VALU) {
+    read_decimal(txt::slice(ST, START, STOP), VALU);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "text.hpp"
 
@@ -43,6 +44,8 @@ inline constexpr txt::CharSet TAL_SET{"!%0123456789ABCDEFHO"};
 // Decimal conversion of the slice of ST from START, STOP characters long; on failure error 19
 // and VALU := 0.
 void STRREAD(const std::string& ST, long START, long STOP, std::int32_t& VALU);
+// The same conversion of a slice already taken.
+void read_decimal(std::string_view slice, std::int32_t& VALU);
 // Reads one integer literal (decimal, "B"/"O"/"H" radix suffix, "!" factorial); trims LINE_REC.
 bool READ_INTEGER(std::string& LINE_REC, std::int32_t& NUMBER);
 
