@@ -4,6 +4,7 @@
 
 #include "Rlib.hpp"
 #include "rlib_scan.hpp"
+#include "rlib_stream.hpp"
 
 namespace Rlib {
 
@@ -34,40 +35,13 @@ double DIV_P(double I1, double I2) {
 }
 
 std::string DOOPER(std::string I_BUFF, char OPER, STRFUNC FUNC) {
-    I_BUFF = xxxx::trim(I_BUFF);
-    if (I_BUFF.find(OPER, 1) == std::string::npos) return I_BUFF;
-    txt::GapText t(I_BUFF);
-    std::string scratch; // an operand that straddles the gap is copied here
-    int BLEN = t.size();
-    int IPOS = 2; // the character in position 1 is never taken for the operator
-    while (IPOS < BLEN) {
-        if (t.at(IPOS) != OPER) {
-            ++IPOS;
-            continue;
-        }
-        const int ISTART = scan::back(t, IPOS - 1) + 1;
-        const int IEND = scan::forw(t, BLEN, IPOS + 1) - 1;
-        double I1 = 0.0, I2 = 0.0;
-        if (!read_real(t.view(ISTART, IPOS - 1, scratch), I1)) {
-            xxxx::ERR_EXIT(16);
-            I1 = 0.0;
-        }
-        if (!read_real(t.view(IPOS + 1, IEND, scratch), I2)) {
-            xxxx::ERR_EXIT(16);
-            I2 = 0.0;
-        }
-        I1 = FUNC(I1, I2);
-        std::string IBU = real_literal(I1);
-        // The left operand took the sign in front of it: a non-negative result must stay
-        // separated from the digits before it ('2-3*4' gives '2+1.2E+001', not '21.2E+001').
-        if (TAL_SET(txt::at(IBU, 1)) && ISTART > 1 && TAL_SET(t.at(ISTART - 1))) IBU = "+" + IBU;
-        t.replace(ISTART, IEND, IBU);
-        BLEN = t.size();
-        // The scan resumes inside the new literal, so the result becomes the left operand of
-        // the next operator of the same class.
-        IPOS = ISTART + 1;
-    }
-    return t.str();
+    const std::string in = xxxx::trim(I_BUFF);
+    std::string out;
+    if (in.empty()) return out;
+    out.reserve(in.size() + 32);
+    out.push_back(in[0]); // the character in position 1 is never taken for the operator
+    stream::run(out, in, 1, OPER, FUNC, nullptr, stream::ToTheEnd{});
+    return out;
 }
 
 std::optional<std::string> SIMPLE_OPERATION(std::string SIM_EXPRES) {

@@ -82,12 +82,51 @@ std::string_view GapText::view(long first, long last, std::string& scratch) cons
     return scratch;
 }
 
+std::string_view GapText::gather(long first, long last) {
+    if (first < 1) first = 1;
+    if (last > size()) last = size();
+    if (last < first) return {};
+    const auto from = static_cast<std::size_t>(first - 1), to = static_cast<std::size_t>(last);
+    if (from < gap_begin_ && to > gap_begin_) move_gap(gap_begin_ - from <= to - gap_begin_ ? from : to);
+    std::string scratch; // not used: the gap is outside now
+    return view(first, last, scratch);
+}
+
 std::string GapText::str() const {
     std::string out;
     out.reserve(static_cast<std::size_t>(size()));
     out.append(buf_, 0, gap_begin_);
     out.append(buf_, gap_end_, std::string::npos);
     return out;
+}
+
+void EndsText::assign(std::string_view s) {
+    begin_ = end_ = buf_.size() / 2;
+    replace_back(0, s);
+}
+
+void EndsText::regrow(std::size_t front, std::size_t back) {
+    const std::size_t n = size();
+    std::vector<char> grown(front + n + back);
+    std::copy(buf_.begin() + static_cast<std::ptrdiff_t>(begin_), buf_.begin() + static_cast<std::ptrdiff_t>(end_),
+              grown.begin() + static_cast<std::ptrdiff_t>(front));
+    buf_ = std::move(grown);
+    begin_ = front;
+    end_ = front + n;
+}
+
+void EndsText::replace_front(std::size_t n, std::string_view s) {
+    begin_ += n;
+    if (s.size() > begin_) regrow(s.size() + size() + 64, buf_.size() - end_);
+    begin_ -= s.size();
+    std::copy(s.begin(), s.end(), buf_.begin() + static_cast<std::ptrdiff_t>(begin_));
+}
+
+void EndsText::replace_back(std::size_t n, std::string_view s) {
+    end_ -= n;
+    if (s.size() > buf_.size() - end_) regrow(begin_, s.size() + size() + 64);
+    std::copy(s.begin(), s.end(), buf_.begin() + static_cast<std::ptrdiff_t>(end_));
+    end_ += s.size();
 }
 
 } // namespace txt

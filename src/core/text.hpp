@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace txt {
 
@@ -59,6 +60,9 @@ class GapText {
     // Positions first..last (cut to the text) as a view: of the buffer itself when the gap is
     // not inside them, else of a copy made in scratch. Valid until the next change.
     std::string_view view(long first, long last, std::string& scratch) const;
+    // Positions first..last as a view of the buffer, moving the gap out of them to the nearer
+    // end first. Valid until the next change.
+    std::string_view gather(long first, long last);
     std::string str() const;
 
   private:
@@ -72,5 +76,36 @@ class GapText {
 
 inline char at(const GapText& t, long p) { return t.at(p); }
 inline int len(const GapText& t) { return t.size(); }
+
+// A text that is edited at its two ends: one block with room before and after it, so that
+// replacing characters at either end costs only those characters, and the whole text reads as
+// one view. Reads and writes like the std::string it stands in for.
+class EndsText {
+  public:
+    EndsText() = default;
+
+    std::size_t size() const { return end_ - begin_; }
+    char operator[](std::size_t i) const { return buf_[begin_ + i]; }
+    std::string_view view() const { return {buf_.data() + begin_, end_ - begin_}; }
+    void assign(std::string_view s);
+    // The first (last) n characters become s.
+    void replace_front(std::size_t n, std::string_view s);
+    void replace_back(std::size_t n, std::string_view s);
+    void push_back(char c) { replace_back(0, std::string_view(&c, 1)); }
+    void append(std::string_view s) { replace_back(0, s); }
+    // Keeps the first n characters.
+    void resize(std::size_t n) { end_ = begin_ + n; }
+
+  private:
+    // Places the text in a new block with at least `front` and `back` free before and after it.
+    void regrow(std::size_t front, std::size_t back);
+
+    std::vector<char> buf_;
+    std::size_t begin_ = 0, end_ = 0;
+};
+
+inline char at(const EndsText& t, long p) {
+    return (p >= 1 && static_cast<std::size_t>(p) <= t.size()) ? t[static_cast<std::size_t>(p - 1)] : '\0';
+}
 
 } // namespace txt

@@ -10,6 +10,7 @@ namespace xxxx {
 thread_local std::uint16_t GERR = 0;
 thread_local std::string FEJL;
 thread_local bool ERR_OCC = false;
+thread_local std::uint16_t REPORTED = 0;
 thread_local std::uint16_t BIT_HEX_OCT = 0;
 
 const char* error_message(std::uint16_t number) {
@@ -36,7 +37,10 @@ const char* error_message(std::uint16_t number) {
 
 void ERR_EXIT(std::uint16_t ERR_M) {
     GERR = ERR_M;
-    if (ERR_M != 0) FEJL = error_message(ERR_M);
+    if (ERR_M != 0) {
+        FEJL = error_message(ERR_M);
+        REPORTED = ERR_M;
+    }
     ERR_OCC = true;
 }
 

@@ -16,11 +16,13 @@ namespace xxxx {
 extern thread_local std::uint16_t GERR;    // number of the last error reported
 extern thread_local std::string FEJL;      // message of the last error reported
 extern thread_local bool ERR_OCC;          // an error has been reported since the last reset
+extern thread_local std::uint16_t REPORTED; // number of the last error reported with its message
 extern thread_local std::uint16_t BIT_HEX_OCT; // requested output radix: 0 none, 1 bin, 2 oct, 3 hex
 
 // The message of an error number (every message begins with one blank).
 const char* error_message(std::uint16_t number);
-// Records an error: GERR := ERR_M, FEJL := its message (unchanged for 0), ERR_OCC := true.
+// Records an error: GERR := ERR_M, FEJL := its message (unchanged for 0), ERR_OCC := true;
+// REPORTED := ERR_M unless it is 0.
 void ERR_EXIT(std::uint16_t ERR_M);
 
 // Text helpers. Only the blank (code 32) counts as a blank.
