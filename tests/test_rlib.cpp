@@ -5,9 +5,11 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "Rlib.hpp"
+#include "rlib_kept.hpp"
 #include "xxxx.hpp"
 
 using namespace Rlib;
@@ -538,24 +540,12 @@ TEST_F(RealEvaluator, TextsDoNotDependOnTheLocale) {
 }
 
 // The pass loop's shortcuts for insides without a result text must leave every text and every
-// status as the plain passes do. Random texts rich in parentheses, signs, inert characters and
-// refused ones, each evaluated both ways.
-TEST_F(RealEvaluator, PassShortcutsChangeNothing) {
-    const std::string alphabet = "((((()))*/^-+1B2.EXA ";
-    std::uint32_t seed = 12345;
-    auto next = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) & 0x7FFF;
-    };
-    std::vector<std::string> texts = {"*(*(*(1", "-(-(-(X", "/(/(/(1))", "((*(*(1+1B)))^2", "2-((((X))))",
-                                      "*(+(*(-(1B", "((A)(A))", "(( X ))", "SIN(*(*(1)))", "(((1+X)+1)+1)"};
-    for (int i = 0; i < 3000; ++i) {
-        std::string s;
-        const int n = 1 + static_cast<int>(next() % 40);
-        for (int k = 0; k < n; ++k) s += alphabet[next() % alphabet.size()];
-        texts.push_back(s);
-    }
-    for (const auto& text : texts) {
+// status as the plain passes do: each text evaluated both ways, by the driver and by the pass
+// loop itself (blanks included, with its work text).
+class PassShortcuts : public RealEvaluator {
+  protected:
+    void expect_no_change(const std::string& text) {
+        const std::string shown = '\'' + text.substr(0, 60) + (text.size() > 60 ? "...' (" + std::to_string(text.size()) + ")" : "'");
         pass_shortcuts = false;
         SetUp();
         const Evaluation plain = evaluate(text);
@@ -563,11 +553,10 @@ TEST_F(RealEvaluator, PassShortcutsChangeNothing) {
         pass_shortcuts = true;
         SetUp();
         const Evaluation fast = evaluate(text);
-        EXPECT_EQ(fast.out, plain.out) << '\'' << text << '\'';
-        EXPECT_EQ(fast.message, plain.message) << '\'' << text << '\'';
-        EXPECT_EQ(fast.error, plain.error) << '\'' << text << '\'';
-        EXPECT_EQ(xxxx::GERR, plain_gerr) << '\'' << text << '\'';
-        // The pass loop itself, blanks included, with its work text.
+        EXPECT_EQ(fast.out, plain.out) << shown;
+        EXPECT_EQ(fast.message, plain.message) << shown;
+        EXPECT_EQ(fast.error, plain.error) << shown;
+        EXPECT_EQ(xxxx::GERR, plain_gerr) << shown;
         pass_shortcuts = false;
         SetUp();
         std::string plain_work;
@@ -577,11 +566,62 @@ TEST_F(RealEvaluator, PassShortcutsChangeNothing) {
         pass_shortcuts = true;
         SetUp();
         std::string fast_work;
-        EXPECT_EQ(OPERATION(text, fast_work), plain_text) << '\'' << text << '\'';
-        EXPECT_EQ(fast_work, plain_work) << '\'' << text << '\'';
-        EXPECT_EQ(xxxx::FEJL, plain_fejl) << '\'' << text << '\'';
-        EXPECT_EQ(xxxx::GERR, plain_op_gerr) << '\'' << text << '\'';
+        EXPECT_EQ(OPERATION(text, fast_work), plain_text) << shown;
+        EXPECT_EQ(fast_work, plain_work) << shown;
+        EXPECT_EQ(xxxx::FEJL, plain_fejl) << shown;
+        EXPECT_EQ(xxxx::GERR, plain_op_gerr) << shown;
     }
+    std::uint32_t next() {
+        seed_ = seed_ * 1103515245u + 12345u;
+        return (seed_ >> 16) & 0x7FFF;
+    }
+    std::uint32_t seed_ = 12345;
+};
+
+// Random texts rich in parentheses, signs, inert characters and refused ones.
+TEST_F(PassShortcuts, ChangeNothingOnShortTexts) {
+    const std::string alphabet = "((((()))*/^-+1B2.EXA ";
+    std::vector<std::string> texts = {"*(*(*(1", "-(-(-(X", "/(/(/(1))", "((*(*(1+1B)))^2", "2-((((X))))",
+                                      "*(+(*(-(1B", "((A)(A))", "(( X ))", "SIN(*(*(1)))", "(((1+X)+1)+1)"};
+    for (int i = 0; i < 3000; ++i) {
+        std::string s;
+        const int n = 1 + static_cast<int>(next() % 40);
+        for (int k = 0; k < n; ++k) s += alphabet[next() % alphabet.size()];
+        texts.push_back(s);
+    }
+    for (const auto& text : texts) expect_no_change(text);
+}
+
+// Long insides without a result text that the parentheses wrap level after level, with more
+// text before or after them each time: the passes reuse the reduction of the inside they wrap.
+TEST_F(PassShortcuts, ChangeNothingOnLongWrappedInsides) {
+    const std::string units[] = {"(1%", "(.", "(PI", "!%(", "(9)", "1(", "-(", "(1+", "(2*", "(1/",
+                                 "(1.5", "(2^", "(-1", "(1E", "(+", "(1B*1)", "(9.9*", "(0/"};
+    const std::string noise = "()()1234.E+-*/^!%B,PI ";
+    std::vector<std::string> texts = {std::string(300, '(') + "1+1B" + std::string(300, ')'),
+                                      std::string(400, '(') + "2*" + std::string(200, '(') + "1B"};
+    std::string nested = "1B";
+    for (int k = 0; k < 250; ++k) nested = "(" + nested + "*1)";
+    texts.push_back(nested);
+    for (int i = 0; i < 160; ++i) {
+        const std::string& unit = units[next() % std::size(units)];
+        const std::string& other = units[next() % std::size(units)];
+        std::string s;
+        const int n = 300 + static_cast<int>(next() % 900);
+        while (static_cast<int>(s.size()) < n) {
+            const std::uint32_t pick = next() % 16;
+            if (pick == 0) {
+                s += noise[next() % noise.size()];
+            } else if (pick == 1) {
+                s += other;
+            } else {
+                s += unit;
+            }
+        }
+        if (next() % 2 == 0) s += std::string(next() % 200, ')');
+        texts.push_back(s);
+    }
+    for (const auto& text : texts) expect_no_change(text);
 }
 
 TEST_F(RealEvaluator, RadixAfterFollowsTheDriver) {
@@ -593,6 +633,58 @@ TEST_F(RealEvaluator, RadixAfterFollowsTheDriver) {
             xxxx::BIT_HEX_OCT = before;
             evaluate(text);
             EXPECT_EQ(radix_after(text, before), xxxx::BIT_HEX_OCT) << '\'' << text.substr(0, 20) << "' " << before;
+        }
+    }
+}
+
+// A kept reduction reused for a text that holds the last one, with characters before and after
+// it, level after level, gives the result text and leaves the status as SIMPLE_OPERATION does.
+TEST_F(RealEvaluator, KeptReductionIsTheReduction) {
+    const std::string alphabet = "1111222009999..EE++--***//^^!BH,";
+    std::uint32_t seed = 424242;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    auto random_text = [&](int longest) {
+        std::string s;
+        const int n = static_cast<int>(next() % static_cast<std::uint32_t>(longest + 1));
+        for (int k = 0; k < n; ++k) s += alphabet[next() % alphabet.size()];
+        return s;
+    };
+    // Units repeated make the long runs of operators whose results feed each other.
+    const std::string units[] = {"1*", "2*", "1/", "1+", "2^", "1.0/100.0", "3.14159265359", ".", "1B*1", "*9.0E+000"};
+    auto check = [&](KeptReduction& kept, const std::string& text, std::optional<std::size_t> at) {
+        const std::uint16_t before = static_cast<std::uint16_t>(next() % 3 == 0 ? 0 : 9);
+        SetUp();
+        if (before != 0) xxxx::ERR_EXIT(before);
+        const auto plain = SIMPLE_OPERATION(text);
+        const std::uint16_t gerr = xxxx::GERR;
+        const std::string fejl = xxxx::FEJL;
+        SetUp();
+        if (before != 0) xxxx::ERR_EXIT(before);
+        const auto fast = kept.reduce(text, at);
+        EXPECT_EQ(fast, plain) << '\'' << text << '\'';
+        EXPECT_EQ(xxxx::GERR, gerr) << '\'' << text << "' at " << (at ? static_cast<long>(*at) : -1L);
+        EXPECT_EQ(xxxx::FEJL, fejl) << '\'' << text << '\'';
+        return !HasFailure();
+    };
+    for (int trial = 0; trial < 1500; ++trial) {
+        KeptReduction kept;
+        std::string text;
+        const int reps = static_cast<int>(next() % 60);
+        const std::string& unit = units[next() % std::size(units)];
+        for (int k = 0; k < reps; ++k) text += next() % 4 == 0 ? random_text(3) : unit;
+        text += random_text(8);
+        if (text.empty()) text = "1";
+        if (!check(kept, text, std::nullopt)) return;
+        for (int level = 0; level < 12; ++level) {
+            std::string before = next() % 3 == 0 ? random_text(4) : unit;
+            std::string after = next() % 2 == 0 ? std::string() : (next() % 2 ? random_text(4) : unit);
+            if (next() % 5 == 0) std::swap(before, after);
+            const std::string grown = before + text + after;
+            if (!check(kept, grown, before.size())) return;
+            text = grown;
         }
     }
 }

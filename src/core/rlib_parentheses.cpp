@@ -7,6 +7,7 @@
 
 #include "Rlib.hpp"
 #include "num.hpp"
+#include "rlib_kept.hpp"
 #include "rlib_scan.hpp"
 
 namespace Rlib {
@@ -107,14 +108,33 @@ Inside trimmed(const txt::GapText& t, int first, int last) {
 
 // What the pass loop knows of the text between passes, kept at its place as the text is
 // spliced: a character the reduction refuses (0 when none is known), the last spliced text (which
-// holds no parenthesis), and where the text holds no ")" any more up to its end.
+// holds no parenthesis), where the text holds no ")" any more up to its end, and the last inside
+// reduced, with its reduction kept for the passes that wrap it again.
 struct Known {
     int illegal_at = 0;
     int spliced_first = 0, spliced_last = -1;
     int closeless_from = std::numeric_limits<int>::max();
+    KeptReduction kept;
+    int kept_first = 0, kept_last = -1;
     bool illegal_in(Inside in) const { return illegal_at >= in.first && illegal_at <= in.last; }
     bool find(const txt::GapText& t, int search_from, int& J1, int& K1) const {
         return xxxx::find_innermost(t, search_from, J1, K1, spliced_first, spliced_last, closeless_from);
+    }
+    // Follows the kept inside through a splice of first..last (delta: the change of length).
+    // An inside that lay in inside_first..inside_last, which went back unchanged at `to`,
+    // moves with it; one that the splice touched otherwise is gone.
+    void follow_kept(int first, int last, int delta, bool moved, int inside_first, int inside_last, int to) {
+        if (!kept.holds()) return;
+        if (kept_first > last) {
+            kept_first += delta;
+            kept_last += delta;
+        } else if (kept_last < first) {
+        } else if (moved && kept_first >= inside_first && kept_last <= inside_last) {
+            kept_first += to - inside_first;
+            kept_last += to - inside_first;
+        } else {
+            kept.forget();
+        }
     }
 };
 
@@ -141,15 +161,41 @@ bool surely_reports(const txt::GapText& t, Inside in, const Known& k) {
     return in.last - in.first >= 2 && (c2 == '^' || c2 == '/' || c2 == '*');
 }
 
+// Insides from this length on are reduced with a kept reduction: a short one costs less to
+// reduce again than to keep.
+constexpr int kKeptFrom = 256;
+
+// Reduces a long inside with the kept reduction into `result`, reusing it when the inside holds
+// the text it kept. Not for an inside with a character the reduction refuses: returns whether it
+// reduced.
+bool reduce_kept(txt::GapText& t, Inside in, Known& k, std::optional<std::string>& result) {
+    const bool holds = k.kept.holds() && k.kept_first >= in.first && k.kept_last <= in.last &&
+                       static_cast<std::size_t>(k.kept_last - k.kept_first + 1) == k.kept.size();
+    // The kept text was accepted whole; only the characters around it are looked at.
+    for (int p = in.first; p <= in.last; ++p) {
+        if (holds && p == k.kept_first) p = k.kept_last + 1;
+        if (p <= in.last && !LEGAL_CHARS(t.at(p))) return false;
+    }
+    const std::string_view text = t.gather(in.first, in.last);
+    result = k.kept.reduce(text, holds ? std::optional<std::size_t>(k.kept_first - in.first) : std::nullopt);
+    k.kept_first = in.first;
+    k.kept_last = in.last;
+    return true;
+}
+
 // Reduces the inside at first..last. When a refused character is known to stand in it, the
 // reduction is sure to stop at the first refused one with error 20 and no result text, and that
 // is done without it; otherwise a refused character of an inside without a result text is noted
 // for the passes that wrap it again.
-std::optional<std::string> reduce_inside(const txt::GapText& t, int first, int last, Known& k) {
+std::optional<std::string> reduce_inside(txt::GapText& t, int first, int last, Known& k) {
     const Inside in = trimmed(t, first, last);
     if (pass_shortcuts && k.illegal_in(in)) {
         xxxx::ERR_EXIT(20);
         return std::nullopt;
+    }
+    if (pass_shortcuts && in.last - in.first + 1 >= kKeptFrom) {
+        std::optional<std::string> result;
+        if (reduce_kept(t, in, k, result)) return result;
     }
     auto r = SIMPLE_OPERATION(t.span(first, last));
     if (!r) {
@@ -208,6 +254,7 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
             if (closed) t.replace(K1, K1, "");
             t.replace(J1, J1, "");
             if (known.illegal_at > J1) known.illegal_at -= (closed && known.illegal_at > K1) ? 2 : 1;
+            known.follow_kept(J1, std::min(K1, I1), closed ? -2 : -1, true, J1 + 1, K1 - 1, J1);
             left_first = J1;
             left_length = K1 - J1 - 1;
             known.spliced_first = left_first;
@@ -225,14 +272,18 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
             continue;
         }
 
-        bool unchanged = false; // the inside goes back as it was, without its parentheses
-        if (auto r = reduce_inside(t, J1 + 1, K1 - 1, known)) {
-            BUI = std::move(*r);
-        } else {
-            BUI = t.span(J1 + 1, K1 - 1);
-            unchanged = true;
-        }
+        auto reduced = reduce_inside(t, J1 + 1, K1 - 1, known);
+        bool unchanged = !reduced;    // the inside goes back as it was, without its parentheses
         bool from_inside = unchanged; // BUI holds the inside's characters, but perhaps its first
+        // An inside that goes back as it is stays in the text: only its parentheses (and what a
+        // leading minus absorbs) are removed, and BUI is read from the text after the last pass.
+        const bool in_place = unchanged && pass_shortcuts && !name_before && !power_after;
+        const int inside_end = K1 - 1;
+        if (reduced) {
+            BUI = std::move(*reduced);
+        } else if (!in_place) {
+            BUI = t.span(J1 + 1, K1 - 1);
+        }
 
         int JJ1 = J1 - 1;
         if (JJ1 > 1 && ABC(t.at(JJ1))) {
@@ -265,15 +316,29 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
         }
 
         // A negative result absorbs the sign in front of the span.
-        if (xxxx::merge_sign(t, J1, BUI)) unchanged = false;
+        std::string head; // in place: the first characters of the inside, all the merge looks at
+        if (in_place) head = t.span(J1 + 1, std::min(J1 + 2, inside_end));
+        if (xxxx::merge_sign(t, J1, in_place ? head : BUI)) unchanged = false;
 
         if (K1 > I1) K1 = I1;
         LAST_OPER = I1 - (K1 - J1 + 1) > 0;
-        t.replace(J1, K1, BUI);
+        int length = 0;
+        if (in_place) {
+            length = inside_end - paren;
+            if (closed) t.replace(K1, K1, "");
+            if (!unchanged) t.replace(paren + 1, paren + 1, head.substr(0, 1));
+            t.replace(J1, paren, "");
+            left_first = J1;
+            left_length = length;
+        } else {
+            t.replace(J1, K1, BUI);
+            length = txt::len(BUI);
+        }
+        const int delta = length - (K1 - J1 + 1);
+        known.follow_kept(J1, K1, delta, unchanged, paren + 1, inside_end, J1);
         // The refused character keeps its place: behind the span it moves with the splice, in
         // an inside that went back (its first sign perhaps merged) it moves with the inside,
         // otherwise it is gone.
-        const int length = txt::len(BUI), delta = length - (K1 - J1 + 1);
         if (known.illegal_at > K1) {
             known.illegal_at += delta;
         } else if (known.illegal_at >= J1) {
@@ -289,6 +354,9 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
         search_from = J1 - 1;
         if (unchanged && pass_shortcuts) {
             const int m = skip_repeats(t, J1, length, closed);
+            known.follow_kept(J1 - m, closed ? J1 + length + m - 1 : J1 + length - 1, closed ? -2 * m : -m, true, J1,
+                              J1 + length - 1, J1 - m);
+            if (left_length >= 0) left_first -= m;
             if (known.illegal_at >= J1 + length) {
                 known.illegal_at -= closed ? 2 * m : m;
             } else if (known.illegal_at >= J1) {
