@@ -7,6 +7,7 @@
 
 #include "Rlib.hpp"
 #include "num.hpp"
+#include "rlib_kept.hpp"
 #include "request.hpp"
 #include "xxxx.hpp"
 
@@ -21,6 +22,7 @@ void reset_status() {
     xxxx::GERR = 0;
     xxxx::FEJL.clear();
     xxxx::ERR_OCC = false;
+    xxxx::REPORTED = 0;
     xxxx::BIT_HEX_OCT = 0;
 }
 
@@ -151,6 +153,20 @@ std::string check_round_trip(double x) {
     return s;
 }
 
+// The status of an evaluation, as text for a comparison.
+std::string status() {
+    return std::to_string(xxxx::GERR) + " " + std::to_string(xxxx::REPORTED) + (xxxx::ERR_OCC ? " set" : " unset") + " " +
+           xxxx::FEJL;
+}
+
+// Each byte as a character the reduction accepts.
+std::string accepted(std::string_view bytes) {
+    static const char chars[] = "!%*+,-./0123456789ABCDEFHO^";
+    std::string out;
+    for (char c : bytes) out += chars[static_cast<unsigned char>(c) % (sizeof chars - 1)];
+    return out;
+}
+
 } // namespace
 
 std::string request_lines(std::string_view input) {
@@ -186,6 +202,69 @@ std::string real_text_round_trip(std::string_view input) {
     reset_status();
     (void)Rlib::PUT_NO_IN(std::string(input));
     return why;
+}
+
+std::string reuse_agrees(std::string_view input) {
+    // The plain passes take time growing with the square of the length: long inputs are only grown.
+    const std::string text(input.substr(0, 4096));
+    std::string plain[2], fast[2];
+    for (int on = 0; on < 2; ++on) {
+        Rlib::pass_shortcuts = on == 1;
+        std::string OUTP, FMES, work;
+        std::int32_t ERR = 0;
+        reset_status();
+        Rlib::MAINPROC(text, OUTP, FMES, ERR);
+        (on ? fast : plain)[0] = OUTP + "\n" + FMES + "\n" + std::to_string(ERR);
+        reset_status();
+        (on ? fast : plain)[1] = Rlib::OPERATION(text, work) + "\n" + work + "\n" + status();
+    }
+    Rlib::pass_shortcuts = true;
+    for (int k = 0; k < 2; ++k) {
+        if (plain[k] != fast[k]) {
+            return shown(text) + (k == 0 ? " evaluates" : " passes") + " to " + shown(fast[k]) + " with the shortcuts, " +
+                   shown(plain[k]) + " without";
+        }
+    }
+
+    Rlib::KeptReduction kept;
+    std::string grown;
+    std::size_t start = 0;
+    for (bool first = true;; first = false) {
+        const std::size_t end = input.find('\n', start);
+        const std::string_view line = input.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::optional<Rlib::KeptReduction::Shared> shared;
+        if (line.size() >= 3 && line[0] == '\t' && grown.size() >= 2) {
+            // A part of the last text: the two bytes after the tab say how much goes before and after.
+            const std::size_t room = grown.size() / 2;
+            const std::size_t cut_before = static_cast<unsigned char>(line[1]) % (room + 1);
+            const std::size_t cut_after = static_cast<unsigned char>(line[2]) % (room + 1);
+            grown = grown.substr(cut_before, grown.size() - cut_before - std::min(cut_after, room - 1));
+            if (kept.holds()) shared = Rlib::KeptReduction::Shared{0, cut_before, grown.size()};
+        } else {
+            const std::size_t bar = line.find('|');
+            const std::string before = accepted(line.substr(0, bar));
+            const std::string after = bar == std::string_view::npos ? std::string() : accepted(line.substr(bar + 1));
+            if (grown.size() > 16384) break;
+            if (!first && kept.holds() && !grown.empty()) shared = Rlib::KeptReduction::Shared{before.size(), 0, grown.size()};
+            grown = before + grown + after;
+        }
+        if (!grown.empty()) {
+            reset_status();
+            if (grown.size() % 3 == 0) xxxx::ERR_EXIT(9); // a status left by an earlier report
+            const auto expected = Rlib::SIMPLE_OPERATION(grown);
+            const std::string expected_status = status();
+            reset_status();
+            if (grown.size() % 3 == 0) xxxx::ERR_EXIT(9);
+            const auto got = kept.reduce(grown, shared);
+            if (got != expected || status() != expected_status) {
+                return shown(grown) + " reduces to " + shown(got.value_or("(none)")) + ", " + shown(status()) +
+                       " kept, " + shown(expected.value_or("(none)")) + ", " + shown(expected_status) + " plainly";
+            }
+        }
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return {};
 }
 
 } // namespace fuzzing

@@ -30,6 +30,7 @@ struct Target {
 const Target kTargets[] = {
     {"request", fuzzing::request_lines},
     {"real_text", fuzzing::real_text_round_trip},
+    {"reuse", fuzzing::reuse_agrees},
 };
 
 std::string read_bytes(const fs::path& p) {

@@ -596,14 +596,15 @@ TEST_F(PassShortcuts, ChangeNothingOnShortTexts) {
 // text before or after them each time: the passes reuse the reduction of the inside they wrap.
 TEST_F(PassShortcuts, ChangeNothingOnLongWrappedInsides) {
     const std::string units[] = {"(1%", "(.", "(PI", "!%(", "(9)", "1(", "-(", "(1+", "(2*", "(1/",
-                                 "(1.5", "(2^", "(-1", "(1E", "(+", "(1B*1)", "(9.9*", "(0/"};
+                                 "(1.5", "(2^", "(-1", "(1E", "(+", "(1B*1)", "(9.9*", "(0/", "(*9", "(/9",
+                                 "(*PI", "(^2", "(/0", "(*1)", "(/2)("};
     const std::string noise = "()()1234.E+-*/^!%B,PI ";
     std::vector<std::string> texts = {std::string(300, '(') + "1+1B" + std::string(300, ')'),
                                       std::string(400, '(') + "2*" + std::string(200, '(') + "1B"};
     std::string nested = "1B";
     for (int k = 0; k < 250; ++k) nested = "(" + nested + "*1)";
     texts.push_back(nested);
-    for (int i = 0; i < 160; ++i) {
+    for (int i = 0; i < 200; ++i) {
         const std::string& unit = units[next() % std::size(units)];
         const std::string& other = units[next() % std::size(units)];
         std::string s;
@@ -637,8 +638,9 @@ TEST_F(RealEvaluator, RadixAfterFollowsTheDriver) {
     }
 }
 
-// A kept reduction reused for a text that holds the last one, with characters before and after
-// it, level after level, gives the result text and leaves the status as SIMPLE_OPERATION does.
+// A kept reduction reused level after level, for a text that holds the last one with characters
+// before and after it, or that is a part of it, gives the result text and leaves the status as
+// SIMPLE_OPERATION does.
 TEST_F(RealEvaluator, KeptReductionIsTheReduction) {
     const std::string alphabet = "1111222009999..EE++--***//^^!BH,";
     std::uint32_t seed = 424242;
@@ -654,7 +656,8 @@ TEST_F(RealEvaluator, KeptReductionIsTheReduction) {
     };
     // Units repeated make the long runs of operators whose results feed each other.
     const std::string units[] = {"1*", "2*", "1/", "1+", "2^", "1.0/100.0", "3.14159265359", ".", "1B*1", "*9.0E+000"};
-    auto check = [&](KeptReduction& kept, const std::string& text, std::optional<std::size_t> at) {
+    using Shared = KeptReduction::Shared;
+    auto check = [&](KeptReduction& kept, const std::string& text, std::optional<Shared> shared) {
         const std::uint16_t before = static_cast<std::uint16_t>(next() % 3 == 0 ? 0 : 9);
         SetUp();
         if (before != 0) xxxx::ERR_EXIT(before);
@@ -663,10 +666,12 @@ TEST_F(RealEvaluator, KeptReductionIsTheReduction) {
         const std::string fejl = xxxx::FEJL;
         SetUp();
         if (before != 0) xxxx::ERR_EXIT(before);
-        const auto fast = kept.reduce(text, at);
-        EXPECT_EQ(fast, plain) << '\'' << text << '\'';
-        EXPECT_EQ(xxxx::GERR, gerr) << '\'' << text << "' at " << (at ? static_cast<long>(*at) : -1L);
-        EXPECT_EQ(xxxx::FEJL, fejl) << '\'' << text << '\'';
+        const auto fast = kept.reduce(text, shared);
+        const std::string shown = '\'' + text + "' sharing " +
+                                  (shared ? std::to_string(shared->at) + "," + std::to_string(shared->last_at) : "-");
+        EXPECT_EQ(fast, plain) << shown;
+        EXPECT_EQ(xxxx::GERR, gerr) << shown;
+        EXPECT_EQ(xxxx::FEJL, fejl) << shown;
         return !HasFailure();
     };
     for (int trial = 0; trial < 1500; ++trial) {
@@ -679,11 +684,18 @@ TEST_F(RealEvaluator, KeptReductionIsTheReduction) {
         if (text.empty()) text = "1";
         if (!check(kept, text, std::nullopt)) return;
         for (int level = 0; level < 12; ++level) {
+            if (text.size() > 8 && next() % 4 == 0) {
+                const std::size_t cut_before = next() % (text.size() / 4), cut_after = next() % (text.size() / 4);
+                const std::string part = text.substr(cut_before, text.size() - cut_before - cut_after);
+                if (!check(kept, part, Shared{0, cut_before, part.size()})) return;
+                text = part;
+                continue;
+            }
             std::string before = next() % 3 == 0 ? random_text(4) : unit;
             std::string after = next() % 2 == 0 ? std::string() : (next() % 2 ? random_text(4) : unit);
             if (next() % 5 == 0) std::swap(before, after);
             const std::string grown = before + text + after;
-            if (!check(kept, grown, before.size())) return;
+            if (!check(kept, grown, Shared{before.size(), 0, text.size()})) return;
             text = grown;
         }
     }

@@ -18,9 +18,9 @@ namespace Rlib {
 namespace {
 
 constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
-// How many states of the new run are compared with the old run before the class is left to
-// run on its own: past the first characters of the shared part, a state that matches none is
-// unlikely to be followed by one that does.
+// How many states of the new run between operators are compared with the old run: past the
+// first characters of the shared part, such a state that matches none is unlikely to be followed
+// by one that does.
 constexpr int kTries = 256;
 
 std::int64_t sz(std::size_t n) { return static_cast<std::int64_t>(n); }
@@ -184,16 +184,23 @@ KeptReduction::Common KeptReduction::Stage::advance(std::string_view in, const C
     std::string pre;
     pre.push_back(in[0]); // the first character is never an operator
     Plan P;
-    int tries = c.valid ? kTries : 0;
-    auto stop = [&](const std::string& o, std::size_t i) {
-        if (tries == 0) return false;
+    // Every state after an operator is compared (a run of operators may meet the old one only
+    // when their results have run into zero or infinity), other states only near the start of
+    // the shared part.
+    int tries = kTries;
+    bool past = !c.valid;
+    auto stop = [&](const std::string& o, std::size_t i, bool after_operator) {
+        if (past) return false;
         const std::int64_t ik = sz(i);
         if (ik < c.x) return false;
         if (ik > c.x + c.m) {
-            tries = 0;
+            past = true;
             return false;
         }
-        --tries;
+        if (!after_operator) {
+            if (tries == 0) return false;
+            --tries;
+        }
         return plan(in, c, o, ik, P);
     };
     if (!stream::run(pre, in, 1, OPER, FUNC, &fresh, stop)) {
@@ -274,7 +281,7 @@ std::optional<std::string> KeptReduction::Sum::run(std::string_view in, const Co
             if (onward.gerr == 0) onward.gerr = t->gerr;
             if (onward.reported == 0) onward.reported = t->reported;
             if (t->start == 0) continue; // the first term is searched from its own start
-            from_[t->start - off_] = onward;
+            from_[t->start - off_] = {onward.fail_end - off_, onward.gerr, onward.reported};
             by_end_.emplace(onward.fail_end - off_, t->start - off_);
         }
         gerr_ = onward.gerr;
@@ -311,36 +318,51 @@ std::optional<std::string> KeptReduction::Sum::run(std::string_view in, const Co
     return real_literal(I_SUM);
 }
 
-std::optional<std::string> KeptReduction::reduce(std::string_view text, std::optional<std::size_t> kept_at) {
+KeptReduction::Reduced KeptReduction::reduce_quietly(std::string_view text, std::optional<Shared> shared) {
     // What each step reports is told apart by clearing the error numbers before it; the status
-    // is then put back, and set as the last number and the last error reported leave it, which
-    // is how the reports one after the other leave it.
+    // is put back after them all.
     const std::uint16_t gerr = xxxx::GERR, reported = xxxx::REPORTED;
     Common c;
-    if (kept_at && holds_) {
+    if (shared && holds_ && shared->length > 0) {
         c.valid = true;
-        c.x = sz(*kept_at);
-        c.m = sz(size_);
-        c.to_end = *kept_at + size_ == text.size();
+        c.x = sz(shared->at);
+        c.a = sz(shared->last_at);
+        c.m = sz(shared->length);
+        c.to_end = shared->at + shared->length == text.size() && shared->last_at + shared->length == size_;
     }
     c = stages_[0].advance(text, c, '^', YIX);
     c = stages_[1].advance(stages_[0].output(), c, '/', DIV_P);
     c = stages_[2].advance(stages_[1].output(), c, '*', MULT);
-    auto r = sum_.run(stages_[2].output(), c);
-    std::uint16_t last_gerr = sum_.last_gerr(), last_reported = sum_.last_reported();
+    Reduced r;
+    r.result = sum_.run(stages_[2].output(), c);
+    r.gerr = sum_.last_gerr();
+    r.reported = sum_.last_reported();
     for (int s = 2; s >= 0; --s) {
-        if (last_gerr == 0) last_gerr = stages_[s].reports().last_gerr();
-        if (last_reported == 0) last_reported = stages_[s].reports().last_reported();
+        if (r.gerr == 0) r.gerr = stages_[s].reports().last_gerr();
+        if (r.reported == 0) r.reported = stages_[s].reports().last_reported();
     }
-    xxxx::GERR = last_gerr != 0 ? last_gerr : gerr;
-    xxxx::REPORTED = last_reported != 0 ? last_reported : reported;
-    if (last_reported != 0) {
-        xxxx::FEJL = xxxx::error_message(last_reported);
-        xxxx::ERR_OCC = true;
-    }
+    xxxx::GERR = gerr;
+    xxxx::REPORTED = reported;
     holds_ = true;
     size_ = text.size();
     return r;
+}
+
+// The reports one after the other leave the status as the last number set and the last error
+// reported leave it.
+void KeptReduction::set_status(std::uint16_t gerr, std::uint16_t reported) {
+    if (gerr != 0) xxxx::GERR = gerr;
+    if (reported != 0) {
+        xxxx::REPORTED = reported;
+        xxxx::FEJL = xxxx::error_message(reported);
+        xxxx::ERR_OCC = true;
+    }
+}
+
+std::optional<std::string> KeptReduction::reduce(std::string_view text, std::optional<Shared> shared) {
+    Reduced r = reduce_quietly(text, shared);
+    set_status(r.gerr, r.reported);
+    return std::move(r.result);
 }
 
 } // namespace Rlib

@@ -1,6 +1,7 @@
-// The reduction of a parenthesis-free text, kept so that a text that holds it again, with more
-// characters before and after it, is reduced at the cost of what differs. Parentheses that wrap
-// an inside without a result text, level after level, give the passes exactly such texts.
+// The reduction of a parenthesis-free text, kept so that a text that shares a long part with it
+// (holding it again with more characters before and after it, or being a part of it) is reduced
+// at the cost of what differs. Parentheses that wrap an inside without a result text, level after
+// level, give the passes exactly such texts.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +18,26 @@ namespace Rlib {
 
 class KeptReduction {
   public:
+    // A part the text shares with the text of the last call: text[at, at + length) is
+    // last[last_at, last_at + length).
+    struct Shared {
+        std::size_t at, last_at, length;
+    };
+    // What a reduction leaves: its result text, and the error number it set last and the
+    // error it reported last (0 for none).
+    struct Reduced {
+        std::optional<std::string> result;
+        std::uint16_t gerr = 0, reported = 0;
+    };
+
     // Reduces `text` as SIMPLE_OPERATION does, with the same result text and the same status
     // after it; `text` is trimmed, not empty, and SIMPLE_OPERATION accepts every character of
-    // it. When kept_at is given, the text of the last call stands in `text` from that index.
-    std::optional<std::string> reduce(std::string_view text, std::optional<std::size_t> kept_at);
+    // it.
+    std::optional<std::string> reduce(std::string_view text, std::optional<Shared> shared);
+    // The same, leaving the status alone: what the reduction would report is returned, and
+    // set_status puts it on the status as the reduction would.
+    Reduced reduce_quietly(std::string_view text, std::optional<Shared> shared);
+    static void set_status(std::uint16_t gerr, std::uint16_t reported);
     bool holds() const { return holds_; }
     std::size_t size() const { return size_; } // the length of the text of the last call
     void forget() { holds_ = false; }

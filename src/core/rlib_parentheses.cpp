@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "Rlib.hpp"
 #include "num.hpp"
@@ -106,6 +107,10 @@ Inside trimmed(const txt::GapText& t, int first, int last) {
     return {first, last};
 }
 
+// Insides from this length on are reduced with a kept reduction: a short one costs less to
+// reduce again than to keep.
+constexpr int kKeptFrom = 256;
+
 // What the pass loop knows of the text between passes, kept at its place as the text is
 // spliced: a character the reduction refuses (0 when none is known), the last spliced text (which
 // holds no parenthesis), where the text holds no ")" any more up to its end, and the last inside
@@ -116,7 +121,40 @@ struct Known {
     int closeless_from = std::numeric_limits<int>::max();
     KeptReduction kept;
     int kept_first = 0, kept_last = -1;
+    // Reductions made only for what they report, put off until the status is read or the text
+    // changes otherwise: the long insides of passes that only lost their parentheses, each one
+    // holding the one before it, at their places less pending_shift.
+    std::vector<Inside> pending;
+    int pending_shift = 0;
     bool illegal_in(Inside in) const { return illegal_at >= in.first && illegal_at <= in.last; }
+    // What the inside shares with the kept one: it holds it, or it is a part of it.
+    std::optional<KeptReduction::Shared> shared_with_kept(Inside in) const {
+        if (!kept.holds() || static_cast<std::size_t>(kept_last - kept_first + 1) != kept.size()) return std::nullopt;
+        const auto at = [](int p) { return static_cast<std::size_t>(p); };
+        if (kept_first >= in.first && kept_last <= in.last) return KeptReduction::Shared{at(kept_first - in.first), 0, kept.size()};
+        if (in.first >= kept_first && in.last <= kept_last) {
+            return KeptReduction::Shared{0, at(in.first - kept_first), at(in.last - in.first + 1)};
+        }
+        return std::nullopt;
+    }
+    // Makes the reductions put off. The last one that sets the error number and the last one that
+    // reports an error decide the status, so they are made from the outermost inward until both
+    // are found.
+    void flush(txt::GapText& t) {
+        std::uint16_t gerr = 0, reported = 0;
+        for (auto it = pending.rbegin(); it != pending.rend() && (gerr == 0 || reported == 0); ++it) {
+            const Inside in{it->first + pending_shift, it->last + pending_shift};
+            const auto shared = shared_with_kept(in);
+            const auto r = kept.reduce_quietly(t.gather(in.first, in.last), shared);
+            kept_first = in.first;
+            kept_last = in.last;
+            if (gerr == 0) gerr = r.gerr;
+            if (reported == 0) reported = r.reported;
+        }
+        KeptReduction::set_status(gerr, reported);
+        pending.clear();
+        pending_shift = 0;
+    }
     bool find(const txt::GapText& t, int search_from, int& J1, int& K1) const {
         return xxxx::find_innermost(t, search_from, J1, K1, spliced_first, spliced_last, closeless_from);
     }
@@ -161,23 +199,24 @@ bool surely_reports(const txt::GapText& t, Inside in, const Known& k) {
     return in.last - in.first >= 2 && (c2 == '^' || c2 == '/' || c2 == '*');
 }
 
-// Insides from this length on are reduced with a kept reduction: a short one costs less to
-// reduce again than to keep.
-constexpr int kKeptFrom = 256;
-
 // Reduces a long inside with the kept reduction into `result`, reusing it when the inside holds
 // the text it kept. Not for an inside with a character the reduction refuses: returns whether it
 // reduced.
-bool reduce_kept(txt::GapText& t, Inside in, Known& k, std::optional<std::string>& result) {
-    const bool holds = k.kept.holds() && k.kept_first >= in.first && k.kept_last <= in.last &&
-                       static_cast<std::size_t>(k.kept_last - k.kept_first + 1) == k.kept.size();
-    // The kept text was accepted whole; only the characters around it are looked at.
+// Whether the reduction accepts every character of the inside; `known` is a part of it that it
+// accepts, which is not looked at again.
+bool accepted(const txt::GapText& t, Inside in, Inside known) {
+    const bool skip = known.first >= in.first && known.last <= in.last && known.first <= known.last;
     for (int p = in.first; p <= in.last; ++p) {
-        if (holds && p == k.kept_first) p = k.kept_last + 1;
+        if (skip && p == known.first) p = known.last + 1;
         if (p <= in.last && !LEGAL_CHARS(t.at(p))) return false;
     }
-    const std::string_view text = t.gather(in.first, in.last);
-    result = k.kept.reduce(text, holds ? std::optional<std::size_t>(k.kept_first - in.first) : std::nullopt);
+    return true;
+}
+
+bool reduce_kept(txt::GapText& t, Inside in, Known& k, std::optional<std::string>& result) {
+    const auto shared = k.shared_with_kept(in);
+    if (!accepted(t, in, shared ? Inside{k.kept_first, k.kept_last} : Inside{1, 0})) return false;
+    result = k.kept.reduce(t.gather(in.first, in.last), shared);
     k.kept_first = in.first;
     k.kept_last = in.last;
     return true;
@@ -250,6 +289,13 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
         const bool leading_minus = K1 - 1 > J1 + 1 && t.at(J1 + 1) == '-';
         if (pass_shortcuts && !name_before && !power_after && !leading_minus &&
             surely_without_result(t, trimmed(t, J1 + 1, K1 - 1), known)) {
+            // The reductions put off stay so only while each inside holds the one before it.
+            if (!known.pending.empty()) {
+                const Inside last{known.pending.back().first + known.pending_shift,
+                                  known.pending.back().last + known.pending_shift};
+                if (last.first <= J1 || last.last >= std::min(K1, I1 + 1)) known.flush(t);
+            }
+            known.pending_shift -= 1;
             LAST_OPER = I1 - (std::min(K1, I1) - J1 + 1) > 0;
             if (closed) t.replace(K1, K1, "");
             t.replace(J1, J1, "");
@@ -268,9 +314,26 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
             int next_J1 = 0, next_K1 = 0;
             const bool next_reports = known.find(t, search_from, next_J1, next_K1) &&
                                       surely_reports(t, trimmed(t, next_J1 + 1, next_K1 - 1), known);
-            if (!next_reports) reduce_inside(t, left_first, left_first + left_length - 1, known);
+            if (!next_reports) {
+                // This reduction only reports errors: it is put off when it can be made later.
+                const Inside in = trimmed(t, left_first, left_first + left_length - 1);
+                Inside held{1, 0};
+                if (!known.pending.empty()) {
+                    held = {known.pending.back().first + known.pending_shift, known.pending.back().last + known.pending_shift};
+                } else if (known.shared_with_kept(in) && known.kept_first >= in.first) {
+                    held = {known.kept_first, known.kept_last};
+                }
+                if (in.last - in.first + 1 >= kKeptFrom && !known.illegal_in(in) && accepted(t, in, held)) {
+                    known.pending.push_back({in.first - known.pending_shift, in.last - known.pending_shift});
+                } else {
+                    known.flush(t);
+                    reduce_inside(t, left_first, left_first + left_length - 1, known);
+                }
+            }
             continue;
         }
+
+        known.flush(t);
 
         auto reduced = reduce_inside(t, J1 + 1, K1 - 1, known);
         bool unchanged = !reduced;    // the inside goes back as it was, without its parentheses
@@ -372,6 +435,7 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
             search_from = J1 - m - 1;
         }
     }
+    known.flush(t);
     if (left_length >= 0) BUI = t.span(left_first, left_first + left_length - 1);
 
     std::string text = t.str();

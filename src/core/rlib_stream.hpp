@@ -34,14 +34,14 @@ inline std::string_view whole(const txt::EndsText& s) { return s.view(); }
 // A state of the stream: `out` written, input index `i` next to be examined.
 // Never stops early: the stream runs to the end of the input.
 struct ToTheEnd {
-    template <class Out> bool operator()(const Out&, std::size_t) const { return false; }
+    template <class Out> bool operator()(const Out&, std::size_t, bool) const { return false; }
 };
 
 // Runs the class from input index i (at least 1: the first character is never an operator) with
 // `out` holding the text left of it. Each operator is appended to *steps when steps is given;
 // then the error numbers are cleared before each operator so that what it reports can be told.
-// After each character written and each operator, stop(out, i) may end the stream; returns
-// whether it did.
+// After each character written and each operator, stop(out, i, after_operator) may end the
+// stream; returns whether it did.
 template <class Out, class Stop>
 bool run(Out& out, std::string_view in, std::size_t i, char OPER, STRFUNC FUNC, std::vector<Step>* steps,
          Stop&& stop) {
@@ -51,7 +51,7 @@ bool run(Out& out, std::string_view in, std::size_t i, char OPER, STRFUNC FUNC, 
         if (c != OPER) {
             out.push_back(c);
             ++i;
-            if (stop(out, i)) return true;
+            if (stop(out, i, false)) return true;
             continue;
         }
         const int ISTART = scan::back(out, static_cast<int>(out.size())) + 1;
@@ -83,7 +83,7 @@ bool run(Out& out, std::string_view in, std::size_t i, char OPER, STRFUNC FUNC, 
                               xxxx::REPORTED});
         }
         i = e;
-        if (stop(out, i)) return true;
+        if (stop(out, i, true)) return true;
     }
     for (; i < n; ++i) out.push_back(in[i]);
     return false;
