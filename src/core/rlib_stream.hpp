@@ -71,7 +71,7 @@ bool run(Out& out, std::string_view in, std::size_t i, char OPER, STRFUNC FUNC, 
         std::string IBU = real_literal(I1);
         // The left operand took the sign in front of it: a non-negative result must stay
         // separated from the digits before it ('2-3*4' gives '2+1.2E+001', not '21.2E+001').
-        if (TAL_SET(IBU[0]) && first > 0 && TAL_SET(out[first - 1])) IBU.insert(0, 1, '+');
+        if (TAL_SET(IBU[0]) && first > 0 && TAL_SET(out[first - 1])) IBU = "+" + IBU;
         out.resize(first);
         out.append(IBU);
         if (steps) {
