@@ -95,14 +95,19 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         {"real_factorial", "2147483647!"},
         {"nesting_unreadable_sum", m.nested(unreadable_sum)},
         // Each level of parentheses around an inside without result takes that inside and more
-        // of the text: the real side reduces the growing inside once per level.
+        // of the text: the real side reduces a growing inside once per level.
         {"unclosed_digit", m.fill("", "(1")},
-        {"unclosed_point", m.fill("", "(."), true},
-        {"unclosed_pi", m.fill("", "(PI"), true},
+        {"unclosed_point", m.fill("", "(.")},
+        {"unclosed_pi", m.fill("", "(PI")},
+        {"nesting_unreadable_product", m.wrapped("1B", "(", "*1)")},
+        {"unclosed_factorial_percent", m.fill("", "!%(")},
+        {"unclosed_before_products", m.unclosed("X", "(9)")},
+        {"unclosed_products", m.fill("", "(*9")},
+        // Each level's run of operators gives other results than the level inside it until they
+        // reach zero or infinity, so each level costs that run again.
         {"unclosed_percent", m.fill("", "(1%"), true},
-        {"nesting_unreadable_product", m.wrapped("1B", "(", "*1)"), true},
-        {"unclosed_factorial_percent", m.fill("", "!%("), true},
-        {"unclosed_before_products", m.unclosed("X", "(9)"), true},
+        {"unclosed_half_percent", m.fill("", "(50%"), true},
+        {"unclosed_divisions", m.fill("", "(/9"), true},
     };
 }
 
