@@ -88,6 +88,18 @@ TEST(BatchEvaluator, BytesAreLatin1Characters) {
     EXPECT_EQ(lines[0]["colour"], "red");
 }
 
+// Quotes, backslashes and control characters go out escaped, and read back as they came in.
+TEST(BatchEvaluator, JsonStringsReadBack) {
+    const std::string odd = std::string("\"a\\b\tc\x01\x1F\x7F\b\f\r") + "d\xFF";
+    CliRun r = run_eval("--json", odd + "\n");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("\\u0001"), std::string::npos) << r.out;
+    auto lines = json_lines(r.out);
+    ASSERT_EQ(lines.size(), 1u) << r.out;
+    EXPECT_EQ(lines[0]["input"], "\"a\\b\tc\x01\x1F\x7F\b\f\r" "d\xC3\xBF");
+    EXPECT_EQ(lines[0]["real_eval"]["error"], 20);
+}
+
 TEST(BatchEvaluator, ReadableOutput) {
     CliRun r = run_eval("2+3*4");
     ASSERT_EQ(r.status, 0);

@@ -3,10 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <cstdio>
 #include <cstring>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,18 +37,53 @@ const char* const kUsage =
     "A calculation that fails is a result: the exit status is 0 when all input was read.\n";
 
 // Each byte as the Unicode character of the same number, in UTF-8.
+void append_utf8(std::string& out, unsigned char c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
 std::string latin1_to_utf8(const std::string& s) {
     std::string out;
     out.reserve(s.size());
-    for (unsigned char c : s) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
+    for (unsigned char c : s) append_utf8(out, c);
+    return out;
+}
+
+// A text as a JSON string: each byte the Latin-1 character of its code, in UTF-8; the quote,
+// the backslash and the control characters escaped.
+void append_json_string(std::string& out, const std::string& s) {
+    static const char hex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t plain = 0; // the characters before this one that go out as they are
+    for (std::size_t k = 0; k < s.size(); ++k) {
+        const auto c = static_cast<unsigned char>(s[k]);
+        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') continue;
+        out.append(s, plain, k - plain);
+        plain = k + 1;
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 0xF];
+            } else {
+                append_utf8(out, c);
+            }
         }
     }
-    return out;
+    out.append(s, plain, std::string::npos);
+    out += '"';
 }
 
 const char* colour_name(std::uint32_t c) { return c == calc::clRed ? "red" : c == calc::clGreen ? "green" : "other"; }
@@ -67,38 +105,28 @@ struct Shown {
     std::uint32_t Color = calc::clGreen;
 };
 
-// The JSON object of a request, built once: each request only puts its texts into it.
-class JsonLine {
-  public:
-    JsonLine() {
-        for (const char* key : {"input", "default", "real", "integer", "status", "colour", "radix"}) object_[key] = nullptr;
-        for (const char* key : {"real_eval", "integer_eval"}) {
-            for (const char* field : {"out", "message", "error"}) object_[key][field] = nullptr;
-        }
-    }
-    void write(std::string& out, const std::string& input, const Shown& s, const calc::Outcome& o) {
-        object_["input"] = latin1_to_utf8(input);
-        object_["default"] = latin1_to_utf8(s.Edit2.str());
-        object_["real"] = latin1_to_utf8(s.Edit1.str());
-        object_["integer"] = latin1_to_utf8(s.Edit3.str());
-        object_["status"] = latin1_to_utf8(s.StatusBar1.str());
-        object_["colour"] = colour_name(s.Color);
-        object_["radix"] = o.radix;
-        auto& r = object_["real_eval"];
-        r["out"] = latin1_to_utf8(o.real_out);
-        r["message"] = latin1_to_utf8(o.real_message);
-        r["error"] = o.real_error;
-        auto& i = object_["integer_eval"];
-        i["out"] = latin1_to_utf8(o.integer_out);
-        i["message"] = latin1_to_utf8(o.integer_message);
-        i["error"] = o.integer_error;
-        out += object_.dump();
-        out += '\n';
-    }
-
-  private:
-    nlohmann::ordered_json object_;
-};
+// The JSON object of a request, on one line.
+void write_json(std::string& out, const std::string& input, const Shown& s, const calc::Outcome& o) {
+    auto text = [&out](const char* key, const std::string& value) {
+        out += key;
+        append_json_string(out, value);
+    };
+    text("{\"input\":", input);
+    text(",\"default\":", s.Edit2.str());
+    text(",\"real\":", s.Edit1.str());
+    text(",\"integer\":", s.Edit3.str());
+    text(",\"status\":", s.StatusBar1.str());
+    out += ",\"colour\":\"";
+    out += colour_name(s.Color);
+    out += "\",\"radix\":" + std::to_string(o.radix);
+    text(",\"real_eval\":{\"out\":", o.real_out);
+    text(",\"message\":", o.real_message);
+    out += ",\"error\":" + std::to_string(o.real_error);
+    text("},\"integer_eval\":{\"out\":", o.integer_out);
+    text(",\"message\":", o.integer_message);
+    out += ",\"error\":" + std::to_string(o.integer_error);
+    out += "}}\n";
+}
 
 void write_readable(std::string& out, const std::string& input, const Shown& s) {
     out += "> " + latin1_to_utf8(input) + "\n";
@@ -109,23 +137,70 @@ void write_readable(std::string& out, const std::string& input, const Shown& s) 
     out += std::string("  Colour:         ") + colour_name(s.Color) + "\n";
 }
 
-// Runs body(first, last) over 0..n in contiguous parts, on several threads when n is large.
-template <class Body> void in_parallel(std::size_t n, const Body& body) {
-    const std::size_t threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), n / 64 + 1);
-    if (threads <= 1) {
-        body(std::size_t{0}, n);
-        return;
+// Threads kept for the whole run, so that a batch starts and ends none (nor maps and unmaps
+// their stacks): run(parts, job) calls job(0 .. parts - 1) on them and on the calling thread, and
+// returns when every part is done.
+class Workers {
+  public:
+    explicit Workers(std::size_t count) {
+        for (std::size_t k = 1; k < count; ++k) threads_.emplace_back([this] { serve(); });
     }
-    std::vector<std::jthread> workers;
-    const std::size_t part = (n + threads - 1) / threads;
-    for (std::size_t first = 0; first < n; first += part) {
-        workers.emplace_back([&body, first, last = std::min(n, first + part)] { body(first, last); });
+    ~Workers() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+            ++round_;
+        }
+        start_.notify_all();
     }
-}
+    std::size_t count() const { return threads_.size() + 1; }
+    void run(std::size_t parts, const std::function<void(std::size_t)>& job) {
+        {
+            std::lock_guard lock(mutex_);
+            job_ = &job;
+            parts_ = parts;
+            next_ = 0;
+            busy_ = threads_.size();
+            ++round_;
+        }
+        start_.notify_all();
+        take_parts();
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return busy_ == 0; });
+    }
+
+  private:
+    void take_parts() {
+        for (std::size_t p; (p = next_.fetch_add(1)) < parts_;) (*job_)(p);
+    }
+    void serve() {
+        std::uint64_t seen = 0;
+        for (;;) {
+            {
+                std::unique_lock lock(mutex_);
+                start_.wait(lock, [&] { return round_ != seen; });
+                seen = round_;
+                if (stop_) return;
+            }
+            take_parts();
+            std::lock_guard lock(mutex_);
+            if (--busy_ == 0) done_.notify_one();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable start_, done_;
+    const std::function<void(std::size_t)>* job_ = nullptr;
+    std::size_t parts_ = 0, busy_ = 0;
+    std::atomic<std::size_t> next_{0};
+    std::uint64_t round_ = 0;
+    bool stop_ = false;
+    std::vector<std::jthread> threads_; // last: joined before the members they use go
+};
 
 class Session {
   public:
-    explicit Session(bool json) : json_(json) {}
+    explicit Session(bool json) : json_(json), workers_(std::max(1u, std::thread::hardware_concurrency())) {}
 
     // Runs the requests of a batch of lines in order on the display. The evaluations of a
     // request read nothing of the display and only the radix request of the line before, which
@@ -133,12 +208,16 @@ class Session {
     // order, then the results are written side by side.
     void run(const std::vector<std::string>& lines) {
         const std::size_t n = lines.size();
-        std::vector<std::uint16_t> radix_before(n);
+        if (n == 0) return;
+        // The vectors of a batch keep their room for the next batch.
+        std::vector<std::uint16_t>& radix_before = radix_before_;
+        radix_before.resize(n);
         for (std::size_t k = 0; k < n; ++k) {
             radix_before[k] = radix_;
             radix_ = Rlib::radix_after(lines[k], radix_);
         }
-        std::vector<calc::Outcome> outcomes(n);
+        std::vector<calc::Outcome>& outcomes = outcomes_;
+        outcomes.resize(n);
         in_parallel(n, [&](std::size_t first, std::size_t last) {
             for (std::size_t k = first; k < last; ++k) {
                 xxxx::BIT_HEX_OCT = radix_before[k];
@@ -155,7 +234,8 @@ class Session {
         now.Edit3 = start.Edit3;
         now.StatusBar1 = start.StatusBar1;
         now.Color = start.Color;
-        std::vector<Shown> shown(n);
+        std::vector<Shown>& shown = shown_;
+        shown.resize(n);
         for (std::size_t k = 0; k < n; ++k) {
             calc::show_on(now, outcomes[k]);
             shown[k] = now;
@@ -165,14 +245,18 @@ class Session {
         display_.Edit3 = now.Edit3.str();
         display_.StatusBar1 = now.StatusBar1.str();
         display_.Color = now.Color;
-        std::vector<std::string> texts(n);
+        // Each part of the batch is written into a text of its own, then the texts in order.
+        std::vector<std::string>& texts = texts_;
+        texts.resize(parts(n));
         in_parallel(n, [&](std::size_t first, std::size_t last) {
-            JsonLine line;
+            std::string& text = texts[first / part_size(n)];
+            text.clear();
+            text.reserve((last - first) * (json_ ? 320 : 160));
             for (std::size_t k = first; k < last; ++k) {
                 if (json_) {
-                    line.write(texts[k], lines[k], shown[k], outcomes[k]);
+                    write_json(text, lines[k], shown[k], outcomes[k]);
                 } else {
-                    write_readable(texts[k], lines[k], shown[k]);
+                    write_readable(text, lines[k], shown[k]);
                 }
             }
         });
@@ -192,6 +276,24 @@ class Session {
     calc::Display display_;
     std::uint16_t radix_ = 0; // the radix request the next line finds
     std::string out_;
+    std::vector<std::uint16_t> radix_before_;
+    std::vector<calc::Outcome> outcomes_;
+    std::vector<Shown> shown_;
+    std::vector<std::string> texts_;
+    Workers workers_;
+
+    // A batch of n requests is cut into parts of this many, a few for each thread.
+    std::size_t part_size(std::size_t n) const { return std::max<std::size_t>(64, n / (4 * workers_.count()) + 1); }
+    std::size_t parts(std::size_t n) const { return (n + part_size(n) - 1) / part_size(n); }
+    // Runs body(first, last) over 0..n in its parts.
+    template <class Body> void in_parallel(std::size_t n, const Body& body) {
+        const std::size_t part = part_size(n);
+        if (n <= part) {
+            body(std::size_t{0}, n);
+            return;
+        }
+        workers_.run(parts(n), [&](std::size_t p) { body(p * part, std::min(n, (p + 1) * part)); });
+    }
 };
 
 } // namespace
