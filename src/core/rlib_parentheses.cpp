@@ -78,14 +78,12 @@ std::string apply_function(std::uint16_t number, double MELRES) {
 // loop, as a name or a power may follow it) are done at once here by removing their
 // parentheses. Returns how many pairs it removed.
 int skip_repeats(txt::GapText& t, int first, int length, bool closed) {
+    // The pairs are counted from the inside outwards as far as both runs go, so a long run of
+    // one kind around something else is not counted again at every pass; all but one of the
+    // pairs counted are removed.
     int a = 0;
-    while (t.at(first - 1 - a) == '(') ++a;
-    int m = a - 1;
-    if (closed) {
-        int b = 0;
-        while (t.at(first + length + b) == ')') ++b;
-        m = std::min(a, b) - 1;
-    }
+    while (t.at(first - 1 - a) == '(' && (!closed || t.at(first + length + a) == ')')) ++a;
+    const int m = a - 1;
     if (m < 1) return 0;
     if (closed) t.replace(first + length, first + length + m - 1, "");
     t.replace(first - m, first - 1, "");
