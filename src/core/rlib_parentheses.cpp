@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "Rlib.hpp"
@@ -117,8 +118,13 @@ struct Known {
     int illegal_at = 0;
     int spliced_first = 0, spliced_last = -1;
     int closeless_from = std::numeric_limits<int>::max();
-    KeptReduction kept;
+    std::unique_ptr<KeptReduction> kept_; // made for the first long inside only
     int kept_first = 0, kept_last = -1;
+    KeptReduction& kept() {
+        if (!kept_) kept_ = std::make_unique<KeptReduction>();
+        return *kept_;
+    }
+    bool kept_holds() const { return kept_ && kept_->holds(); }
     // Reductions made only for what they report, put off until the status is read or the text
     // changes otherwise: the long insides of passes that only lost their parentheses, each one
     // holding the one before it, at their places less pending_shift.
@@ -127,9 +133,9 @@ struct Known {
     bool illegal_in(Inside in) const { return illegal_at >= in.first && illegal_at <= in.last; }
     // What the inside shares with the kept one: it holds it, or it is a part of it.
     std::optional<KeptReduction::Shared> shared_with_kept(Inside in) const {
-        if (!kept.holds() || static_cast<std::size_t>(kept_last - kept_first + 1) != kept.size()) return std::nullopt;
+        if (!kept_holds() || static_cast<std::size_t>(kept_last - kept_first + 1) != kept_->size()) return std::nullopt;
         const auto at = [](int p) { return static_cast<std::size_t>(p); };
-        if (kept_first >= in.first && kept_last <= in.last) return KeptReduction::Shared{at(kept_first - in.first), 0, kept.size()};
+        if (kept_first >= in.first && kept_last <= in.last) return KeptReduction::Shared{at(kept_first - in.first), 0, kept_->size()};
         if (in.first >= kept_first && in.last <= kept_last) {
             return KeptReduction::Shared{0, at(in.first - kept_first), at(in.last - in.first + 1)};
         }
@@ -143,7 +149,7 @@ struct Known {
         for (auto it = pending.rbegin(); it != pending.rend() && (gerr == 0 || reported == 0); ++it) {
             const Inside in{it->first + pending_shift, it->last + pending_shift};
             const auto shared = shared_with_kept(in);
-            const auto r = kept.reduce_quietly(t.gather(in.first, in.last), shared);
+            const auto r = kept().reduce_quietly(t.gather(in.first, in.last), shared);
             kept_first = in.first;
             kept_last = in.last;
             if (gerr == 0) gerr = r.gerr;
@@ -160,7 +166,7 @@ struct Known {
     // An inside that lay in inside_first..inside_last, which went back unchanged at `to`,
     // moves with it; one that the splice touched otherwise is gone.
     void follow_kept(int first, int last, int delta, bool moved, int inside_first, int inside_last, int to) {
-        if (!kept.holds()) return;
+        if (!kept_holds()) return;
         if (kept_first > last) {
             kept_first += delta;
             kept_last += delta;
@@ -169,7 +175,7 @@ struct Known {
             kept_first += to - inside_first;
             kept_last += to - inside_first;
         } else {
-            kept.forget();
+            kept_->forget();
         }
     }
 };
@@ -214,7 +220,7 @@ bool accepted(const txt::GapText& t, Inside in, Inside known) {
 bool reduce_kept(txt::GapText& t, Inside in, Known& k, std::optional<std::string>& result) {
     const auto shared = k.shared_with_kept(in);
     if (!accepted(t, in, shared ? Inside{k.kept_first, k.kept_last} : Inside{1, 0})) return false;
-    result = k.kept.reduce(t.gather(in.first, in.last), shared);
+    result = k.kept().reduce(t.gather(in.first, in.last), shared);
     k.kept_first = in.first;
     k.kept_last = in.last;
     return true;
