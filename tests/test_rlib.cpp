@@ -639,8 +639,8 @@ TEST_F(RealEvaluator, RadixAfterFollowsTheDriver) {
 }
 
 // A kept reduction reused level after level, for a text that holds the last one with characters
-// before and after it, or that is a part of it, gives the result text and leaves the status as
-// SIMPLE_OPERATION does.
+// before and after it, that is a part of it, or that begins as it does, gives the result text and
+// leaves the status as SIMPLE_OPERATION does.
 TEST_F(RealEvaluator, KeptReductionIsTheReduction) {
     const std::string alphabet = "1111222009999..EE++--***//^^!BH,";
     std::uint32_t seed = 424242;
@@ -684,6 +684,14 @@ TEST_F(RealEvaluator, KeptReductionIsTheReduction) {
         if (text.empty()) text = "1";
         if (!check(kept, text, std::nullopt)) return;
         for (int level = 0; level < 12; ++level) {
+            if (text.size() > 8 && next() % 5 == 0) {
+                // The same start, another end.
+                const std::size_t keep = text.size() - next() % (text.size() / 3);
+                const std::string other = text.substr(0, keep) + random_text(6);
+                if (!check(kept, other, Shared{0, 0, keep})) return;
+                text = other;
+                continue;
+            }
             if (text.size() > 8 && next() % 4 == 0) {
                 const std::size_t cut_before = next() % (text.size() / 4), cut_after = next() % (text.size() / 4);
                 const std::string part = text.substr(cut_before, text.size() - cut_before - cut_after);

@@ -43,7 +43,7 @@ struct KeptReduction::Stage::Plan {
 bool KeptReduction::Stage::plan(std::string_view in, const Common& c, std::string_view pre, std::int64_t ik,
                                 Plan& P) const {
     const std::int64_t iT = ik - c.x + c.a;
-    if (iT < 1 || iT < c.a || iT > c.a + c.m) return false;
+    if (iT < 1 || (iT < c.a && !c.from_start) || iT > c.a + c.m) return false;
     const std::int64_t hi = c.to_end ? kNever : c.a + c.m - 1; // the old run may read below hi
     const std::size_t n = steps_.size();
 
@@ -64,7 +64,7 @@ bool KeptReduction::Stage::plan(std::string_view in, const Common& c, std::strin
         if (k < 0) return -1;
         if (with_p && k < sz(steps_[p_idx].tail.size())) return static_cast<unsigned char>(steps_[p_idx].tail[ix(k)]);
         const std::int64_t j = (with_p ? end(p_idx) + (k - sz(steps_[p_idx].tail.size())) : k);
-        if (j < c.a || j >= i) return -1;
+        if ((j < c.a && !c.from_start) || j < 0 || j >= i) return -1;
         return static_cast<unsigned char>(in[ix(j - c.a + c.x)]);
     };
 
@@ -104,8 +104,11 @@ bool KeptReduction::Stage::plan(std::string_view in, const Common& c, std::strin
     if (i2 <= iT) return false;
     const std::int64_t base2 = has_p2 ? std::max<std::int64_t>(ctx(p2), 0) : 0;
     const std::int64_t Lt2 = has_p2 ? base2 + sz(steps_[p2].tail.size()) + (i2 - end(p2)) : i2;
-    const std::int64_t K2 = q2 < n ? std::min(ctx(q2), Lt2) : Lt2;
-    if (K2 < lo0 || K2 > sz(out_.size())) return false;
+    // The old output is taken up to where the step after the stretch may rewrite it (from lo0 on
+    // at the least: a step that may reach the start of the text leaves none of it), the rest of
+    // the state at the end of the stretch is made from its last step and the input.
+    const std::int64_t K2 = std::max(q2 < n ? std::min(ctx(q2), Lt2) : Lt2, lo0);
+    if (K2 > sz(out_.size())) return false;
     for (std::int64_t pos = K2; pos < Lt2; ++pos) {
         const int ch = old_char(p2, has_p2, i2, pos);
         if (ch < 0) return false;
@@ -192,7 +195,7 @@ KeptReduction::Common KeptReduction::Stage::advance(std::string_view in, const C
     auto stop = [&](const std::string& o, std::size_t i, bool after_operator) {
         if (past) return false;
         const std::int64_t ik = sz(i);
-        if (ik < c.x) return false;
+        if (ik < c.x && !c.from_start) return false;
         if (ik > c.x + c.m) {
             past = true;
             return false;
@@ -225,6 +228,8 @@ KeptReduction::Common KeptReduction::Stage::advance(std::string_view in, const C
     next.a = P.lo;
     next.m = P.K2 - P.lo;
     next.to_end = P.to_the_end;
+    // The run over inputs that are the same from the start is the same: so are the outputs.
+    next.from_start = c.from_start && A == P.lo;
     if (!P.to_the_end) {
         std::vector<stream::Step> tail;
         stream::run(out_, in, ix(P.i2 + d_in), OPER, FUNC, &tail, stream::ToTheEnd{});
@@ -232,6 +237,7 @@ KeptReduction::Common KeptReduction::Stage::advance(std::string_view in, const C
         std::int64_t shared_end = A + next.m;
         for (const auto& s : tail) shared_end = std::min(shared_end, std::max<std::int64_t>(s.ctx, 0));
         next.m = std::max<std::int64_t>(shared_end - A, 0);
+        if (shared_end < A) next.from_start = false;
         for (auto& s : tail) push_back(std::move(s));
     }
     in_len_ = sz(in.size());
@@ -270,6 +276,27 @@ std::optional<std::string> KeptReduction::Sum::run(std::string_view in, const Co
         off_ += c.x - c.a;
     }
 
+    // A text that begins as the last one did reads the same terms as far as both agree: the
+    // run goes on from the last term the last run began there, with its sum and reports.
+    std::size_t kept_terms = 0;
+    double I_SUM = 0.0;
+    std::uint16_t gerr_before = 0, reported_before = 0;
+    std::int64_t ts = 0, fs = 0; // where the term starts, where its literal is searched
+    if (c.valid && c.from_start) {
+        const std::int64_t hi = c.to_end ? kNever : c.a + c.m - 1;
+        const auto below = std::partition_point(run_.begin(), run_.end(), [&](const Begun& b) { return b.start < hi; });
+        if (below - run_.begin() >= 2) {
+            const Begun& b = *(below - 1);
+            kept_terms = static_cast<std::size_t>(below - run_.begin()) - 1;
+            ts = b.start;
+            fs = ts + 1;
+            I_SUM = b.sum;
+            gerr_before = b.gerr;
+            reported_before = b.reported;
+        }
+    }
+    run_.resize(kept_terms);
+
     struct Term {
         std::int64_t start;
         std::uint16_t gerr, reported;
@@ -284,13 +311,12 @@ std::optional<std::string> KeptReduction::Sum::run(std::string_view in, const Co
             from_[t->start - off_] = {onward.fail_end - off_, onward.gerr, onward.reported};
             by_end_.emplace(onward.fail_end - off_, t->start - off_);
         }
-        gerr_ = onward.gerr;
-        reported_ = onward.reported;
+        gerr_ = onward.gerr != 0 ? onward.gerr : gerr_before;
+        reported_ = onward.reported != 0 ? onward.reported : reported_before;
         return std::nullopt;
     };
     const std::int64_t n = sz(in.size());
-    double I_SUM = 0.0;
-    std::int64_t ts = 0, fs = 0; // where the term starts, where its literal is searched
+    std::uint16_t gerr_so_far = gerr_before, reported_so_far = reported_before;
     do {
         if (ts > 0) {
             const auto it = from_.find(ts - off_);
@@ -305,16 +331,16 @@ std::optional<std::string> KeptReduction::Sum::run(std::string_view in, const Co
         double I_LED = 0.0;
         const bool read = read_real(in.substr(ix(ts), ix(te - ts)), I_LED);
         fresh.push_back({ts, xxxx::GERR, xxxx::REPORTED});
+        run_.push_back({ts, I_SUM, gerr_so_far, reported_so_far});
+        if (xxxx::GERR != 0) gerr_so_far = xxxx::GERR;
+        if (xxxx::REPORTED != 0) reported_so_far = xxxx::REPORTED;
         if (!read) return fail({te, 0, 0});
         I_SUM = I_SUM + I_LED;
         ts = te;
         fs = te + 1;
     } while (fs < n);
-    gerr_ = reported_ = 0;
-    for (const Term& t : fresh) {
-        if (t.gerr != 0) gerr_ = t.gerr;
-        if (t.reported != 0) reported_ = t.reported;
-    }
+    gerr_ = gerr_so_far;
+    reported_ = reported_so_far;
     return real_literal(I_SUM);
 }
 
@@ -329,6 +355,7 @@ KeptReduction::Reduced KeptReduction::reduce_quietly(std::string_view text, std:
         c.a = sz(shared->last_at);
         c.m = sz(shared->length);
         c.to_end = shared->at + shared->length == text.size() && shared->last_at + shared->length == size_;
+        c.from_start = shared->at == 0 && shared->last_at == 0;
     }
     c = stages_[0].advance(text, c, '^', YIX);
     c = stages_[1].advance(stages_[0].output(), c, '/', DIV_P);

@@ -43,11 +43,13 @@ class KeptReduction {
     void forget() { holds_ = false; }
 
     // Where the input of a stage of the new text is the same as the input the stage last ran
-    // on: new[x, x + m) is old[a, a + m); to_end: both inputs end there.
+    // on: new[x, x + m) is old[a, a + m); to_end: both inputs end there; from_start: x is a and
+    // the inputs are the same before it too.
     struct Common {
         bool valid = false;
         std::int64_t x = 0, a = 0, m = 0;
         bool to_end = false;
+        bool from_start = false;
     };
 
   private:
@@ -112,6 +114,13 @@ class KeptReduction {
         };
         void forget(std::map<std::int64_t, Onward>::iterator first, std::map<std::int64_t, Onward>::iterator last);
 
+        // Each term the last run began: where, and the sum and the reports before it.
+        struct Begun {
+            std::int64_t start;
+            double sum;
+            std::uint16_t gerr, reported;
+        };
+        std::vector<Begun> run_;
         std::map<std::int64_t, Onward> from_;              // by term start; positions less off_
         std::multimap<std::int64_t, std::int64_t> by_end_; // the starts by fail_end
         std::int64_t off_ = 0;

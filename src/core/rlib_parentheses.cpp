@@ -3,6 +3,7 @@
 // power after it, until no "(" is left.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -110,6 +111,21 @@ Inside trimmed(const txt::GapText& t, int first, int last) {
 // reduce again than to keep.
 constexpr int kKeptFrom = 256;
 
+// How many characters two texts share at their start: compared in growing blocks, then within
+// the block that differs.
+std::size_t common_start(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t k = 0;
+    for (std::size_t block = 64; k < n; block *= 2) {
+        const std::size_t len = std::min(block, n - k);
+        if (std::memcmp(a.data() + k, b.data() + k, len) != 0) break;
+        k += len;
+    }
+    while (k + 64 <= n && std::memcmp(a.data() + k, b.data() + k, 64) == 0) k += 64;
+    while (k < n && a[k] == b[k]) ++k;
+    return k;
+}
+
 // What the pass loop knows of the text between passes, kept at its place as the text is
 // spliced: a character the reduction refuses (0 when none is known), the last spliced text (which
 // holds no parenthesis), where the text holds no ")" any more up to its end, and the last inside
@@ -125,11 +141,37 @@ struct Known {
         return *kept_;
     }
     bool kept_holds() const { return kept_ && kept_->holds(); }
+    // Insides that each put the same characters in front of the one before and nothing after
+    // it share a long start with the one before: both begin with those characters and go on as
+    // the two before them did. A chain of them is followed from inside to inside: the characters
+    // the last one put in front, and the start it shares with the one before (0 when unknown).
+    struct Chain {
+        bool on = false;
+        std::string before;
+        std::size_t start = 0;
+        // The start that `text` shares with the text it holds at `at` (and nothing after it):
+        // counted when a chain begins, followed from then on.
+        std::size_t next(std::string_view text, std::size_t at) {
+            const std::string_view added = text.substr(0, at);
+            const std::size_t shared = on && added == before ? at + start : common_start(text, text.substr(at));
+            before.assign(added);
+            start = shared;
+            on = true;
+            return shared;
+        }
+    };
+    Chain chain; // of the insides reduced with the kept reduction
     // Reductions made only for what they report, put off until the status is read or the text
     // changes otherwise: the long insides of passes that only lost their parentheses, each one
-    // holding the one before it, at their places less pending_shift.
-    std::vector<Inside> pending;
+    // holding the one before it, at their places less pending_shift, with the start each shares
+    // with the one before it.
+    struct Put {
+        int first, last;
+        std::size_t start;
+    };
+    std::vector<Put> pending;
     int pending_shift = 0;
+    Chain pending_chain;
     bool illegal_in(Inside in) const { return illegal_at >= in.first && illegal_at <= in.last; }
     // What the inside shares with the kept one: it holds it, or it is a part of it.
     std::optional<KeptReduction::Shared> shared_with_kept(Inside in) const {
@@ -145,10 +187,17 @@ struct Known {
     // reports an error decide the status, so they are made from the outermost inward until both
     // are found.
     void flush(txt::GapText& t) {
+        if (pending.empty()) return;
         std::uint16_t gerr = 0, reported = 0;
+        const Put* outer = nullptr;
         for (auto it = pending.rbegin(); it != pending.rend() && (gerr == 0 || reported == 0); ++it) {
             const Inside in{it->first + pending_shift, it->last + pending_shift};
-            const auto shared = shared_with_kept(in);
+            auto shared = shared_with_kept(in);
+            // A part of the kept inside that shares a longer start with it is reduced from there.
+            if (shared && outer && outer->start >= shared->length / 2 && outer->start > 0) {
+                shared = KeptReduction::Shared{0, 0, outer->start};
+            }
+            outer = &*it;
             const auto r = kept().reduce_quietly(t.gather(in.first, in.last), shared);
             kept_first = in.first;
             kept_last = in.last;
@@ -158,6 +207,8 @@ struct Known {
         KeptReduction::set_status(gerr, reported);
         pending.clear();
         pending_shift = 0;
+        pending_chain.on = false;
+        chain.on = false;
     }
     bool find(const txt::GapText& t, int search_from, int& J1, int& K1) const {
         return xxxx::find_innermost(t, search_from, J1, K1, spliced_first, spliced_last, closeless_from);
@@ -218,9 +269,18 @@ bool accepted(const txt::GapText& t, Inside in, Inside known) {
 }
 
 bool reduce_kept(txt::GapText& t, Inside in, Known& k, std::optional<std::string>& result) {
-    const auto shared = k.shared_with_kept(in);
+    auto shared = k.shared_with_kept(in);
     if (!accepted(t, in, shared ? Inside{k.kept_first, k.kept_last} : Inside{1, 0})) return false;
-    result = k.kept().reduce(t.gather(in.first, in.last), shared);
+    const std::string_view text = t.gather(in.first, in.last);
+    if (shared && shared->last_at == 0 && shared->at > 0 && shared->at + shared->length == text.size()) {
+        // Held with characters in front only: when that makes a longer shared start, it is the
+        // part reused.
+        const std::size_t start = k.chain.next(text, shared->at);
+        if (start >= shared->length / 2 && start > 0) shared = KeptReduction::Shared{0, 0, start};
+    } else {
+        k.chain.on = false;
+    }
+    result = k.kept().reduce(text, shared);
     k.kept_first = in.first;
     k.kept_last = in.last;
     return true;
@@ -328,7 +388,14 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
                     held = {known.kept_first, known.kept_last};
                 }
                 if (in.last - in.first + 1 >= kKeptFrom && !known.illegal_in(in) && accepted(t, in, held)) {
-                    known.pending.push_back({in.first - known.pending_shift, in.last - known.pending_shift});
+                    std::size_t start = 0;
+                    if (held.first > in.first && held.last == in.last) {
+                        start = known.pending_chain.next(t.gather(in.first, in.last),
+                                                         static_cast<std::size_t>(held.first - in.first));
+                    } else {
+                        known.pending_chain.on = false;
+                    }
+                    known.pending.push_back({in.first - known.pending_shift, in.last - known.pending_shift, start});
                 } else {
                     known.flush(t);
                     reduce_inside(t, left_first, left_first + left_length - 1, known);
