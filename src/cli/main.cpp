@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <cstdio>
 #include <cstring>
@@ -200,7 +201,7 @@ class Workers {
 
 class Session {
   public:
-    explicit Session(bool json) : json_(json), workers_(std::max(1u, std::thread::hardware_concurrency())) {}
+    explicit Session(bool json) : json_(json) {}
 
     // Runs the requests of a batch of lines in order on the display. The evaluations of a
     // request read nothing of the display and only the radix request of the line before, which
@@ -280,10 +281,13 @@ class Session {
     std::vector<calc::Outcome> outcomes_;
     std::vector<Shown> shown_;
     std::vector<std::string> texts_;
-    Workers workers_;
+    // Started for the first batch long enough to share: a process with idle threads pays for
+    // every block of memory it returns to the system on their processors too.
+    std::unique_ptr<Workers> workers_;
+    const std::size_t threads_ = std::max(1u, std::thread::hardware_concurrency());
 
     // A batch of n requests is cut into parts of this many, a few for each thread.
-    std::size_t part_size(std::size_t n) const { return std::max<std::size_t>(64, n / (4 * workers_.count()) + 1); }
+    std::size_t part_size(std::size_t n) const { return std::max<std::size_t>(64, n / (4 * threads_) + 1); }
     std::size_t parts(std::size_t n) const { return (n + part_size(n) - 1) / part_size(n); }
     // Runs body(first, last) over 0..n in its parts.
     template <class Body> void in_parallel(std::size_t n, const Body& body) {
@@ -292,7 +296,8 @@ class Session {
             body(std::size_t{0}, n);
             return;
         }
-        workers_.run(parts(n), [&](std::size_t p) { body(p * part, std::min(n, (p + 1) * part)); });
+        if (!workers_) workers_ = std::make_unique<Workers>(threads_);
+        workers_->run(parts(n), [&](std::size_t p) { body(p * part, std::min(n, (p + 1) * part)); });
     }
 };
 

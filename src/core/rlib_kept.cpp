@@ -22,6 +22,7 @@ constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 // first characters of the shared part, such a state that matches none is unlikely to be followed
 // by one that does.
 constexpr int kTries = 256;
+constexpr std::size_t kUnset = std::numeric_limits<std::size_t>::max();
 
 std::int64_t sz(std::size_t n) { return static_cast<std::int64_t>(n); }
 std::size_t ix(std::int64_t n) { return static_cast<std::size_t>(n); }
@@ -41,18 +42,25 @@ struct KeptReduction::Stage::Plan {
 };
 
 bool KeptReduction::Stage::plan(std::string_view in, const Common& c, std::string_view pre, std::int64_t ik,
-                                Plan& P) const {
+                                std::size_t& cursor, Plan& P) const {
     const std::int64_t iT = ik - c.x + c.a;
     if (iT < 1 || (iT < c.a && !c.from_start) || iT > c.a + c.m) return false;
     const std::int64_t hi = c.to_end ? kNever : c.a + c.m - 1; // the old run may read below hi
     const std::size_t n = steps_.size();
 
-    std::size_t q = 0, lo_k = 0, hi_k = n; // q: the first step with op >= iT
-    for (lo_k = 0, hi_k = n; lo_k < hi_k;) {
-        const std::size_t mid = (lo_k + hi_k) / 2;
-        if (op(mid) < iT) lo_k = mid + 1; else hi_k = mid;
+    // q: the first step with op >= iT. The states come in order: the first is looked up, the
+    // others are found from the one before.
+    std::size_t q = cursor;
+    if (q == kUnset) {
+        std::size_t lo_k = 0, hi_k = n;
+        while (lo_k < hi_k) {
+            const std::size_t mid = (lo_k + hi_k) / 2;
+            if (op(mid) < iT) lo_k = mid + 1; else hi_k = mid;
+        }
+        q = lo_k;
     }
-    q = lo_k;
+    while (q < n && op(q) < iT) ++q;
+    cursor = q;
     const bool has_p = q > 0;
     if (has_p && end(q - 1) > iT) return false; // inside the right operand of a step
 
@@ -192,6 +200,7 @@ KeptReduction::Common KeptReduction::Stage::advance(std::string_view in, const C
     // the shared part.
     int tries = kTries;
     bool past = !c.valid;
+    std::size_t cursor = kUnset;
     auto stop = [&](const std::string& o, std::size_t i, bool after_operator) {
         if (past) return false;
         const std::int64_t ik = sz(i);
@@ -204,7 +213,7 @@ KeptReduction::Common KeptReduction::Stage::advance(std::string_view in, const C
             if (tries == 0) return false;
             --tries;
         }
-        return plan(in, c, o, ik, P);
+        return plan(in, c, o, ik, cursor, P);
     };
     if (!stream::run(pre, in, 1, OPER, FUNC, &fresh, stop)) {
         restart(in, pre, fresh);

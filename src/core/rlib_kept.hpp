@@ -83,7 +83,8 @@ class KeptReduction {
         std::int64_t op(std::size_t k) const { return steps_[k].op + in_off_; }
         std::int64_t end(std::size_t k) const { return steps_[k].end + in_off_; }
         std::int64_t ctx(std::size_t k) const { return steps_[k].ctx + out_off_; }
-        bool plan(std::string_view in, const Common& c, std::string_view pre, std::int64_t ik, Plan& p) const;
+        bool plan(std::string_view in, const Common& c, std::string_view pre, std::int64_t ik, std::size_t& cursor,
+                  Plan& p) const;
         void restart(std::string_view in, std::string_view out, std::vector<stream::Step>& steps);
         void push_front(stream::Step s);
         void push_back(stream::Step s);
