@@ -2,7 +2,6 @@
 // innermost parenthesis pair is evaluated pass after pass, with a function name before it and a
 // power after it, until no "(" is left.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -162,67 +161,6 @@ struct Known {
         }
     };
     Chain chain; // of the insides reduced with the kept reduction
-    // Other kept reductions, of insides reduced before: in a chain whose repeated unit takes a few
-    // levels, the inside a whole number of units back shares the long start. Each level takes the
-    // one reduced longest ago (of those its inside holds), so the slots go round.
-    struct Stored {
-        std::unique_ptr<KeptReduction> kept;
-        int first = 0, last = -1;
-        Chain chain;
-        std::uint64_t used = 0;
-    };
-    static constexpr std::size_t kSlots = 12;
-    std::array<Stored, kSlots - 1> others;
-    std::uint64_t clock = 0, kept_used = 0;
-    static constexpr int kCopies = 4 * static_cast<int>(kSlots);
-    int copies = 0;
-    void swap_in(Stored& s) {
-        std::swap(kept_, s.kept);
-        std::swap(kept_first, s.first);
-        std::swap(kept_last, s.last);
-        std::swap(chain, s.chain);
-        std::swap(kept_used, s.used);
-    }
-    // Makes current the kept reduction for the inside: the oldest one whose text it holds, else
-    // the one used longest ago.
-    void choose_kept(Inside in) {
-        const auto holds = [&](const std::unique_ptr<KeptReduction>& k, int f, int l) {
-            return k && k->holds() && f >= in.first && l <= in.last && static_cast<std::size_t>(l - f + 1) == k->size();
-        };
-        // While slots are free, they take copies of the current one, so that the slots go round
-        // from here on (a few copies for a whole pass loop).
-        if (holds(kept_, kept_first, kept_last) && copies < kCopies) {
-            for (Stored& o : others) {
-                if ((!o.kept || !o.kept->holds()) && copies < kCopies) {
-                    o.kept = std::make_unique<KeptReduction>(*kept_);
-                    o.first = kept_first;
-                    o.last = kept_last;
-                    o.chain = chain;
-                    o.used = kept_used;
-                    ++copies;
-                }
-            }
-        }
-        Stored* best = nullptr;
-        std::uint64_t best_used = holds(kept_, kept_first, kept_last) ? kept_used : std::numeric_limits<std::uint64_t>::max();
-        for (Stored& o : others) {
-            if (holds(o.kept, o.first, o.last) && o.used < best_used) {
-                best = &o;
-                best_used = o.used;
-            }
-        }
-        if (!best && best_used == std::numeric_limits<std::uint64_t>::max()) {
-            best_used = kept_used;
-            for (Stored& o : others) {
-                if (o.used < best_used) {
-                    best = &o;
-                    best_used = o.used;
-                }
-            }
-        }
-        if (best) swap_in(*best);
-        kept_used = ++clock;
-    }
     // Reductions made only for what they report, put off until the status is read or the text
     // changes otherwise: the long insides of passes that only lost their parentheses, each one
     // holding the one before it, at their places less pending_shift, with the start each shares
@@ -279,21 +217,16 @@ struct Known {
     // An inside that lay in inside_first..inside_last, which went back unchanged at `to`,
     // moves with it; one that the splice touched otherwise is gone.
     void follow_kept(int first, int last, int delta, bool moved, int inside_first, int inside_last, int to) {
-        follow(kept_.get(), kept_first, kept_last, first, last, delta, moved, inside_first, inside_last, to);
-        for (Stored& o : others) follow(o.kept.get(), o.first, o.last, first, last, delta, moved, inside_first, inside_last, to);
-    }
-    static void follow(KeptReduction* k, int& kf, int& kl, int first, int last, int delta, bool moved,
-                       int inside_first, int inside_last, int to) {
-        if (!k || !k->holds()) return;
-        if (kf > last) {
-            kf += delta;
-            kl += delta;
-        } else if (kl < first) {
-        } else if (moved && kf >= inside_first && kl <= inside_last) {
-            kf += to - inside_first;
-            kl += to - inside_first;
+        if (!kept_holds()) return;
+        if (kept_first > last) {
+            kept_first += delta;
+            kept_last += delta;
+        } else if (kept_last < first) {
+        } else if (moved && kept_first >= inside_first && kept_last <= inside_last) {
+            kept_first += to - inside_first;
+            kept_last += to - inside_first;
         } else {
-            k->forget();
+            kept_->forget();
         }
     }
 };
@@ -336,34 +269,17 @@ bool accepted(const txt::GapText& t, Inside in, Inside known) {
 }
 
 bool reduce_kept(txt::GapText& t, Inside in, Known& k, std::optional<std::string>& result) {
-    // The shared start the inside has with the current kept one, when it holds it with
-    // characters in front only; 0 when there is none to use.
-    const auto start_with_current = [&](std::string_view text, std::optional<KeptReduction::Shared> shared) {
-        if (!shared || shared->last_at != 0 || shared->at == 0 || shared->at + shared->length != text.size()) {
-            k.chain.on = false;
-            return std::size_t{0};
-        }
-        const std::size_t start = k.chain.next(text, shared->at);
-        return start >= shared->length / 2 ? start : std::size_t{0};
-    };
-    // First the inside reduced last: a chain whose unit is one level shares the long start with
-    // it. Else the one reduced longest ago, for a unit of a few levels.
     auto shared = k.shared_with_kept(in);
     if (!accepted(t, in, shared ? Inside{k.kept_first, k.kept_last} : Inside{1, 0})) return false;
-    std::string_view text = t.gather(in.first, in.last);
-    const Known::Chain saved = k.chain;
-    std::size_t start = start_with_current(text, shared);
-    if (start == 0) {
-        k.chain = saved;
-        k.choose_kept(in);
-        shared = k.shared_with_kept(in);
-        if (!accepted(t, in, shared ? Inside{k.kept_first, k.kept_last} : Inside{1, 0})) return false;
-        text = t.gather(in.first, in.last);
-        start = start_with_current(text, shared);
+    const std::string_view text = t.gather(in.first, in.last);
+    if (shared && shared->last_at == 0 && shared->at > 0 && shared->at + shared->length == text.size()) {
+        // Held with characters in front only: when that makes a longer shared start, it is the
+        // part reused.
+        const std::size_t start = k.chain.next(text, shared->at);
+        if (start >= shared->length / 2 && start > 0) shared = KeptReduction::Shared{0, 0, start};
     } else {
-        k.kept_used = ++k.clock;
+        k.chain.on = false;
     }
-    if (start > 0) shared = KeptReduction::Shared{0, 0, start};
     result = k.kept().reduce(text, shared);
     k.kept_first = in.first;
     k.kept_last = in.last;
