@@ -104,10 +104,15 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         {"unclosed_before_products", m.unclosed("X", "(9)")},
         {"unclosed_products", m.fill("", "(*9")},
         // Each level's run of operators gives other results than the level inside it until they
-        // reach zero or infinity, so each level costs that run again.
-        {"unclosed_percent", m.fill("", "(1%"), true},
-        {"unclosed_half_percent", m.fill("", "(50%"), true},
-        {"unclosed_divisions", m.fill("", "(/9"), true},
+        // reach zero or infinity; the levels share a long start, which is reused instead.
+        {"unclosed_percent", m.fill("", "(1%")},
+        {"unclosed_half_percent", m.fill("", "(50%")},
+        {"unclosed_divisions", m.fill("", "(/9")},
+        // The same with a unit of two levels (or a level whose reduction is put off between
+        // them): the levels next to each other share no long start.
+        {"unclosed_two_level_power", m.fill("", "2.(PI^("), true},
+        {"unclosed_two_level_divisions", m.fill("", "(//PI(9"), true},
+        {"unclosed_two_level_percent", m.fill("", "!(%("), true},
     };
 }
 
