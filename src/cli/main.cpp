@@ -154,7 +154,6 @@ class Workers {
         }
         start_.notify_all();
     }
-    std::size_t count() const { return threads_.size() + 1; }
     void run(std::size_t parts, const std::function<void(std::size_t)>& job) {
         {
             std::lock_guard lock(mutex_);

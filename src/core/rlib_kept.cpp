@@ -76,8 +76,12 @@ bool KeptReduction::Stage::plan(std::string_view in, const Common& c, std::strin
         return static_cast<unsigned char>(in[ix(j - c.a + c.x)]);
     };
 
-    const std::int64_t base = has_p ? std::max<std::int64_t>(ctx(q - 1), 0) : 0;
-    const std::int64_t Lt = has_p ? base + sz(steps_[q - 1].tail.size()) + (iT - end(q - 1)) : iT;
+    // The length of that old output.
+    auto old_length = [&](std::size_t p_idx, bool with_p, std::int64_t i) {
+        return with_p ? std::max<std::int64_t>(ctx(p_idx), 0) + sz(steps_[p_idx].tail.size()) + (i - end(p_idx)) : i;
+    };
+
+    const std::int64_t Lt = old_length(q - 1, has_p, iT);
     const std::int64_t lo = q < n ? std::min(ctx(q), Lt) : Lt;
     const std::int64_t lo0 = std::max<std::int64_t>(lo, 0);
     const std::int64_t len = Lt - lo0;
@@ -105,13 +109,11 @@ bool KeptReduction::Stage::plan(std::string_view in, const Common& c, std::strin
     if (c.to_end && q2 >= n) {
         P.to_the_end = true;
         P.K2 = sz(out_.size());
-        P.i2 = in_len_;
         return true;
     }
     const std::int64_t i2 = std::min(q2 < n ? op(q2) : kNever, hi);
     if (i2 <= iT) return false;
-    const std::int64_t base2 = has_p2 ? std::max<std::int64_t>(ctx(p2), 0) : 0;
-    const std::int64_t Lt2 = has_p2 ? base2 + sz(steps_[p2].tail.size()) + (i2 - end(p2)) : i2;
+    const std::int64_t Lt2 = old_length(p2, has_p2, i2);
     // The old output is taken up to where the step after the stretch may rewrite it (from lo0 on
     // at the least: a step that may reach the start of the text leaves none of it), the rest of
     // the state at the end of the stretch is made from its last step and the input.

@@ -159,6 +159,15 @@ struct Known {
             on = true;
             return shared;
         }
+        // The same for a text that holds the last one at `at`, which ends the chain unless the
+        // text only puts characters in front of it.
+        std::size_t follow(std::string_view text, std::size_t at, bool in_front_only) {
+            if (!in_front_only || at == 0) {
+                on = false;
+                return 0;
+            }
+            return next(text, at);
+        }
     };
     Chain chain; // of the insides reduced with the kept reduction
     // Reductions made only for what they report, put off until the status is read or the text
@@ -172,6 +181,7 @@ struct Known {
     std::vector<Put> pending;
     int pending_shift = 0;
     Chain pending_chain;
+    Inside place(const Put& p) const { return {p.first + pending_shift, p.last + pending_shift}; }
     bool illegal_in(Inside in) const { return illegal_at >= in.first && illegal_at <= in.last; }
     // What the inside shares with the kept one: it holds it, or it is a part of it.
     std::optional<KeptReduction::Shared> shared_with_kept(Inside in) const {
@@ -191,7 +201,7 @@ struct Known {
         std::uint16_t gerr = 0, reported = 0;
         const Put* outer = nullptr;
         for (auto it = pending.rbegin(); it != pending.rend() && (gerr == 0 || reported == 0); ++it) {
-            const Inside in{it->first + pending_shift, it->last + pending_shift};
+            const Inside in = place(*it);
             auto shared = shared_with_kept(in);
             // A part of the kept inside that shares a longer start with it is reduced from there.
             if (shared && outer && outer->start >= shared->length / 2 && outer->start > 0) {
@@ -254,9 +264,6 @@ bool surely_reports(const txt::GapText& t, Inside in, const Known& k) {
     return in.last - in.first >= 2 && (c2 == '^' || c2 == '/' || c2 == '*');
 }
 
-// Reduces a long inside with the kept reduction into `result`, reusing it when the inside holds
-// the text it kept. Not for an inside with a character the reduction refuses: returns whether it
-// reduced.
 // Whether the reduction accepts every character of the inside; `known` is a part of it that it
 // accepts, which is not looked at again.
 bool accepted(const txt::GapText& t, Inside in, Inside known) {
@@ -268,18 +275,19 @@ bool accepted(const txt::GapText& t, Inside in, Inside known) {
     return true;
 }
 
+// Reduces a long inside with the kept reduction into `result`, reusing it when the inside holds
+// the text it kept. Not for an inside with a character the reduction refuses: returns whether it
+// reduced.
 bool reduce_kept(txt::GapText& t, Inside in, Known& k, std::optional<std::string>& result) {
     auto shared = k.shared_with_kept(in);
     if (!accepted(t, in, shared ? Inside{k.kept_first, k.kept_last} : Inside{1, 0})) return false;
     const std::string_view text = t.gather(in.first, in.last);
-    if (shared && shared->last_at == 0 && shared->at > 0 && shared->at + shared->length == text.size()) {
-        // Held with characters in front only: when that makes a longer shared start, it is the
-        // part reused.
-        const std::size_t start = k.chain.next(text, shared->at);
-        if (start >= shared->length / 2 && start > 0) shared = KeptReduction::Shared{0, 0, start};
-    } else {
-        k.chain.on = false;
-    }
+    // Held with characters in front only: when that makes a longer shared start, it is the part
+    // reused.
+    const std::size_t start =
+        k.chain.follow(text, shared ? shared->at : 0,
+                       shared && shared->last_at == 0 && shared->at + shared->length == text.size());
+    if (start > 0 && start >= shared->length / 2) shared = KeptReduction::Shared{0, 0, start};
     result = k.kept().reduce(text, shared);
     k.kept_first = in.first;
     k.kept_last = in.last;
@@ -355,8 +363,7 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
             surely_without_result(t, trimmed(t, J1 + 1, K1 - 1), known)) {
             // The reductions put off stay so only while each inside holds the one before it.
             if (!known.pending.empty()) {
-                const Inside last{known.pending.back().first + known.pending_shift,
-                                  known.pending.back().last + known.pending_shift};
+                const Inside last = known.place(known.pending.back());
                 if (last.first <= J1 || last.last >= std::min(K1, I1 + 1)) known.flush(t);
             }
             known.pending_shift -= 1;
@@ -383,18 +390,15 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
                 const Inside in = trimmed(t, left_first, left_first + left_length - 1);
                 Inside held{1, 0};
                 if (!known.pending.empty()) {
-                    held = {known.pending.back().first + known.pending_shift, known.pending.back().last + known.pending_shift};
+                    held = known.place(known.pending.back());
                 } else if (known.shared_with_kept(in) && known.kept_first >= in.first) {
                     held = {known.kept_first, known.kept_last};
                 }
                 if (in.last - in.first + 1 >= kKeptFrom && !known.illegal_in(in) && accepted(t, in, held)) {
-                    std::size_t start = 0;
-                    if (held.first > in.first && held.last == in.last) {
-                        start = known.pending_chain.next(t.gather(in.first, in.last),
-                                                         static_cast<std::size_t>(held.first - in.first));
-                    } else {
-                        known.pending_chain.on = false;
-                    }
+                    const std::size_t start =
+                        known.pending_chain.follow(t.gather(in.first, in.last),
+                                                   static_cast<std::size_t>(std::max(held.first - in.first, 0)),
+                                                   held.first <= held.last && held.last == in.last);
                     known.pending.push_back({in.first - known.pending_shift, in.last - known.pending_shift, start});
                 } else {
                     known.flush(t);
