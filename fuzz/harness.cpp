@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <sstream>
 
 #include "Rlib.hpp"
@@ -115,8 +116,22 @@ std::string check_request(const Before& before, const calc::Display& d, const ca
     return s;
 }
 
+// Whether a text written again from a subnormal value may differ from the first: below the
+// smallest normal double the values lie further apart than the text's thirteen digits, so the
+// value nearest to the text may be written with other digits (1.000000000000E-311 is read as
+// 9.99999999999947E-312). It must still lie within half a unit of the text's last digit plus
+// half the spacing of the subnormals.
+bool subnormal_within_reach(double x, double back, const std::string& text) {
+    if (!(std::fabs(x) < std::numeric_limits<double>::min())) return false;
+    const std::size_t e = text.find('E');
+    if (e == std::string::npos) return false;
+    const long double unit = std::pow(10.0L, std::stold(text.substr(e + 1)) - 12.0L);
+    const long double reach = 0.5L * unit + 0.5L * std::numeric_limits<double>::denorm_min();
+    return std::fabs(static_cast<long double>(back) - static_cast<long double>(x)) <= reach * 1.000001L;
+}
+
 // The width-20 text of x read back as a literal, bare and with a "+" in front as a splice may
-// put it, gives x's text again with no error reported.
+// put it, gives x's text again with no error reported (for a subnormal x, a value as near).
 std::string check_round_trip(double x) {
     const std::string text = Rlib::real_text(x, 20);
     std::ostringstream why;
@@ -134,7 +149,7 @@ std::string check_round_trip(double x) {
         }
         if (xxxx::ERR_OCC || xxxx::GERR != 0) why << "reading " << shown(form) << " reports error " << xxxx::GERR << "; ";
         const std::string again = Rlib::real_text(back, 20);
-        if (again != text) why << shown(form) << " reads back as a value written " << shown(again) << "; ";
+        if (again != text && !subnormal_within_reach(x, back, text)) why << shown(form) << " reads back as a value written " << shown(again) << "; ";
     }
     // The display form of a finished text that holds this literal: it reads, so no error.
     reset_status();
