@@ -2,6 +2,7 @@
 // innermost parenthesis pair is evaluated pass after pass, with a function name before it and a
 // power after it, until no "(" is left.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -128,19 +129,12 @@ std::size_t common_start(std::string_view a, std::string_view b) {
 
 // What the pass loop knows of the text between passes, kept at its place as the text is
 // spliced: a character the reduction refuses (0 when none is known), the last spliced text (which
-// holds no parenthesis), where the text holds no ")" any more up to its end, and the last inside
-// reduced, with its reduction kept for the passes that wrap it again.
+// holds no parenthesis), where the text holds no ")" any more up to its end, and the last long
+// insides reduced, with their reductions kept for the passes that wrap them again.
 struct Known {
     int illegal_at = 0;
     int spliced_first = 0, spliced_last = -1;
     int closeless_from = std::numeric_limits<int>::max();
-    std::unique_ptr<KeptReduction> kept_; // made for the first long inside only
-    int kept_first = 0, kept_last = -1;
-    KeptReduction& kept() {
-        if (!kept_) kept_ = std::make_unique<KeptReduction>();
-        return *kept_;
-    }
-    bool kept_holds() const { return kept_ && kept_->holds(); }
     // Insides that each put the same characters in front of the one before and nothing after
     // it share a long start with the one before: both begin with those characters and go on as
     // the two before them did. A chain of them is followed from inside to inside: the characters
@@ -168,8 +162,121 @@ struct Known {
             }
             return next(text, at);
         }
+        // Whether `text`, holding the last one at `at` with characters in front only, goes on
+        // with the chain: it puts the same characters in front.
+        bool goes_on(std::string_view text, std::size_t at) const { return on && text.substr(0, at) == before; }
     };
-    Chain chain; // of the insides reduced with the kept reduction
+    // A kept reduction, where its text stands, and the chain of the insides it reduced.
+    struct Slot {
+        std::unique_ptr<KeptReduction> kept; // made for the first long inside only
+        int first = 0, last = -1;
+        Chain chain;
+        bool live() const { return kept && kept->holds(); }
+        // What the inside shares with the kept text: it holds it, or it is a part of it.
+        std::optional<KeptReduction::Shared> shared_with(Inside in) const {
+            if (!live() || static_cast<std::size_t>(last - first + 1) != kept->size()) return std::nullopt;
+            const auto at = [](int p) { return static_cast<std::size_t>(p); };
+            if (first >= in.first && last <= in.last) return KeptReduction::Shared{at(first - in.first), 0, kept->size()};
+            if (in.first >= first && in.last <= last) {
+                return KeptReduction::Shared{0, at(in.first - first), at(in.last - in.first + 1)};
+            }
+            return std::nullopt;
+        }
+        // Where the inside holds the kept text with characters in front of it only; 0 when not so.
+        std::size_t in_front_at(Inside in) const {
+            const auto shared = shared_with(in);
+            return shared && shared->last_at == 0 && shared->at + shared->length == static_cast<std::size_t>(in.last - in.first + 1)
+                       ? shared->at
+                       : 0;
+        }
+        // Follows the text through a splice of first..last (delta: the change of length). A text
+        // that lay in inside_first..inside_last, which went back unchanged at `to`, moves with it;
+        // one that the splice touched otherwise is gone.
+        void follow(int sfirst, int slast, int delta, bool moved, int inside_first, int inside_last, int to) {
+            if (!live()) return;
+            if (first > slast) {
+                first += delta;
+                last += delta;
+            } else if (last < sfirst) {
+            } else if (moved && first >= inside_first && last <= inside_last) {
+                first += to - inside_first;
+                last += to - inside_first;
+            } else {
+                kept->forget();
+            }
+        }
+    };
+    // The kept reductions, the one used last first. When the unit that wraps an inside again takes
+    // a few levels (each puts other characters in front), the inside a whole unit back is the one
+    // that shares a long start with it, so a few are kept; a pass loop copies the one used last
+    // at most a few times, to start them.
+    static constexpr std::size_t kSlots = 4;
+    static constexpr int kCopies = 2 * static_cast<int>(kSlots);
+    std::array<Slot, kSlots> slots;
+    int copies = 0;
+    Slot& cur() { return slots[0]; }
+    KeptReduction& kept() {
+        if (!slots[0].kept) slots[0].kept = std::make_unique<KeptReduction>();
+        return *slots[0].kept;
+    }
+    std::optional<KeptReduction::Shared> shared_with_kept(Inside in) const { return slots[0].shared_with(in); }
+    // Makes current the kept reduction to reduce the long inside `text` (at `in`) with, and
+    // returns what the inside shares with it. An inside that holds a kept text with characters in
+    // front only and shares at least half of it from the start is reduced from that start: first
+    // the kept texts whose chain it goes on with (nothing to count), else counting the start with
+    // each. Without such a start, the one used last, as the inside shares it.
+    std::optional<KeptReduction::Shared> choose(std::string_view text, Inside in) {
+        std::array<std::size_t, kSlots> start{};
+        std::array<bool, kSlots> counted{};
+        std::size_t best = kSlots;
+        const auto long_enough = [&](std::size_t i, std::size_t at) {
+            return start[i] > 0 && start[i] >= (text.size() - at) / 2;
+        };
+        for (int round = 0; round < 2 && best == kSlots; ++round) {
+            for (std::size_t i = 0; i < kSlots; ++i) {
+                const std::size_t at = slots[i].in_front_at(in);
+                if (at == 0 || counted[i]) continue;
+                if (round == 0) {
+                    if (!slots[i].chain.goes_on(text, at)) continue;
+                    start[i] = at + slots[i].chain.start;
+                } else {
+                    start[i] = common_start(text, text.substr(at));
+                }
+                counted[i] = true;
+                if (long_enough(i, at) && (best == kSlots || start[i] > start[best])) best = i;
+            }
+        }
+        if (best == kSlots) {
+            best = 0;
+            // The one used last is kept aside too, for a unit of a few levels to find later.
+            if (slots[0].in_front_at(in) > 0 && copies < kCopies) {
+                for (std::size_t i = 1; i < kSlots; ++i) {
+                    if (slots[i].live()) continue;
+                    slots[i].kept = std::make_unique<KeptReduction>(*slots[0].kept);
+                    slots[i].first = slots[0].first;
+                    slots[i].last = slots[0].last;
+                    slots[i].chain = slots[0].chain;
+                    ++copies;
+                    break;
+                }
+            }
+        }
+        const std::size_t found = start[best];
+        std::rotate(slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(best),
+                    slots.begin() + static_cast<std::ptrdiff_t>(best) + 1);
+        Slot& s = slots[0];
+        const std::size_t at = s.in_front_at(in);
+        auto shared = s.shared_with(in);
+        if (at == 0) {
+            s.chain.on = false;
+            return shared;
+        }
+        s.chain.on = true;
+        s.chain.before.assign(text.substr(0, at));
+        s.chain.start = found;
+        if (found > 0 && found >= shared->length / 2) shared = KeptReduction::Shared{0, 0, found};
+        return shared;
+    }
     // Reductions made only for what they report, put off until the status is read or the text
     // changes otherwise: the long insides of passes that only lost their parentheses, each one
     // holding the one before it, at their places less pending_shift, with the start each shares
@@ -183,16 +290,6 @@ struct Known {
     Chain pending_chain;
     Inside place(const Put& p) const { return {p.first + pending_shift, p.last + pending_shift}; }
     bool illegal_in(Inside in) const { return illegal_at >= in.first && illegal_at <= in.last; }
-    // What the inside shares with the kept one: it holds it, or it is a part of it.
-    std::optional<KeptReduction::Shared> shared_with_kept(Inside in) const {
-        if (!kept_holds() || static_cast<std::size_t>(kept_last - kept_first + 1) != kept_->size()) return std::nullopt;
-        const auto at = [](int p) { return static_cast<std::size_t>(p); };
-        if (kept_first >= in.first && kept_last <= in.last) return KeptReduction::Shared{at(kept_first - in.first), 0, kept_->size()};
-        if (in.first >= kept_first && in.last <= kept_last) {
-            return KeptReduction::Shared{0, at(in.first - kept_first), at(in.last - in.first + 1)};
-        }
-        return std::nullopt;
-    }
     // Makes the reductions put off. The last one that sets the error number and the last one that
     // reports an error decide the status, so they are made from the outermost inward until both
     // are found.
@@ -202,15 +299,22 @@ struct Known {
         const Put* outer = nullptr;
         for (auto it = pending.rbegin(); it != pending.rend() && (gerr == 0 || reported == 0); ++it) {
             const Inside in = place(*it);
-            auto shared = shared_with_kept(in);
-            // A part of the kept inside that shares a longer start with it is reduced from there.
-            if (shared && outer && outer->start >= shared->length / 2 && outer->start > 0) {
-                shared = KeptReduction::Shared{0, 0, outer->start};
+            const std::string_view text = t.gather(in.first, in.last);
+            std::optional<KeptReduction::Shared> shared;
+            if (!outer) {
+                shared = choose(text, in);
+            } else {
+                // A part of the kept inside, reduced from the longer start it shares with it.
+                shared = shared_with_kept(in);
+                if (shared && outer->start >= shared->length / 2 && outer->start > 0) {
+                    shared = KeptReduction::Shared{0, 0, outer->start};
+                }
+                cur().chain.on = false;
             }
             outer = &*it;
-            const auto r = kept().reduce_quietly(t.gather(in.first, in.last), shared);
-            kept_first = in.first;
-            kept_last = in.last;
+            const auto r = kept().reduce_quietly(text, shared);
+            cur().first = in.first;
+            cur().last = in.last;
             if (gerr == 0) gerr = r.gerr;
             if (reported == 0) reported = r.reported;
         }
@@ -218,26 +322,13 @@ struct Known {
         pending.clear();
         pending_shift = 0;
         pending_chain.on = false;
-        chain.on = false;
     }
     bool find(const txt::GapText& t, int search_from, int& J1, int& K1) const {
         return xxxx::find_innermost(t, search_from, J1, K1, spliced_first, spliced_last, closeless_from);
     }
-    // Follows the kept inside through a splice of first..last (delta: the change of length).
-    // An inside that lay in inside_first..inside_last, which went back unchanged at `to`,
-    // moves with it; one that the splice touched otherwise is gone.
+    // Follows the kept texts through a splice (see Slot::follow).
     void follow_kept(int first, int last, int delta, bool moved, int inside_first, int inside_last, int to) {
-        if (!kept_holds()) return;
-        if (kept_first > last) {
-            kept_first += delta;
-            kept_last += delta;
-        } else if (kept_last < first) {
-        } else if (moved && kept_first >= inside_first && kept_last <= inside_last) {
-            kept_first += to - inside_first;
-            kept_last += to - inside_first;
-        } else {
-            kept_->forget();
-        }
+        for (Slot& slot : slots) slot.follow(first, last, delta, moved, inside_first, inside_last, to);
     }
 };
 
@@ -279,18 +370,13 @@ bool accepted(const txt::GapText& t, Inside in, Inside known) {
 // the text it kept. Not for an inside with a character the reduction refuses: returns whether it
 // reduced.
 bool reduce_kept(txt::GapText& t, Inside in, Known& k, std::optional<std::string>& result) {
-    auto shared = k.shared_with_kept(in);
-    if (!accepted(t, in, shared ? Inside{k.kept_first, k.kept_last} : Inside{1, 0})) return false;
+    const auto held = k.shared_with_kept(in);
+    if (!accepted(t, in, held ? Inside{k.cur().first, k.cur().last} : Inside{1, 0})) return false;
     const std::string_view text = t.gather(in.first, in.last);
-    // Held with characters in front only: when that makes a longer shared start, it is the part
-    // reused.
-    const std::size_t start =
-        k.chain.follow(text, shared ? shared->at : 0,
-                       shared && shared->last_at == 0 && shared->at + shared->length == text.size());
-    if (start > 0 && start >= shared->length / 2) shared = KeptReduction::Shared{0, 0, start};
+    const auto shared = k.choose(text, in);
     result = k.kept().reduce(text, shared);
-    k.kept_first = in.first;
-    k.kept_last = in.last;
+    k.cur().first = in.first;
+    k.cur().last = in.last;
     return true;
 }
 
@@ -391,8 +477,8 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
                 Inside held{1, 0};
                 if (!known.pending.empty()) {
                     held = known.place(known.pending.back());
-                } else if (known.shared_with_kept(in) && known.kept_first >= in.first) {
-                    held = {known.kept_first, known.kept_last};
+                } else if (known.shared_with_kept(in) && known.cur().first >= in.first) {
+                    held = {known.cur().first, known.cur().last};
                 }
                 if (in.last - in.first + 1 >= kKeptFrom && !known.illegal_in(in) && accepted(t, in, held)) {
                     const std::size_t start =
