@@ -1,5 +1,6 @@
 #include "harness.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -256,12 +257,21 @@ std::string reuse_agrees(std::string_view input) {
             grown = grown.substr(cut_before, grown.size() - cut_before - std::min(cut_after, room - 1));
             if (kept.holds()) shared = Rlib::KeptReduction::Shared{0, cut_before, grown.size()};
         } else {
-            const std::size_t bar = line.find('|');
-            const std::string before = accepted(line.substr(0, bar));
-            const std::string after = bar == std::string_view::npos ? std::string() : accepted(line.substr(bar + 1));
+            // A vertical tab and a byte: the first characters that go (as a sign merged away).
+            std::size_t cut = 0;
+            std::string_view grow = line;
+            if (grow.size() >= 2 && grow[0] == '\v') {
+                cut = std::min<std::size_t>(1 + static_cast<unsigned char>(grow[1]) % 3, grown.size());
+                grow.remove_prefix(2);
+            }
+            const std::size_t bar = grow.find('|');
+            const std::string before = accepted(grow.substr(0, bar));
+            const std::string after = bar == std::string_view::npos ? std::string() : accepted(grow.substr(bar + 1));
             if (grown.size() > 16384) break;
-            if (!first && kept.holds() && !grown.empty()) shared = Rlib::KeptReduction::Shared{before.size(), 0, grown.size()};
-            grown = before + grown + after;
+            if (!first && kept.holds() && grown.size() > cut) {
+                shared = Rlib::KeptReduction::Shared{before.size(), cut, grown.size() - cut};
+            }
+            grown = before + grown.substr(cut) + after;
         }
         if (!grown.empty()) {
             reset_status();

@@ -29,8 +29,9 @@ std::string real_text_round_trip(std::string_view input);
 // gives the same texts and status with the pass loop's shortcuts on and off; and the lines of the
 // input, as a parenthesis-free text (each byte taken for a character the reduction accepts) that
 // grows line after line (each line the characters put before the text, then after a "|" those put
-// after it; or a tab and two bytes that cut the text to a part of it), are reduced by a kept
-// reduction as SIMPLE_OPERATION reduces them.
+// after it, with a vertical tab and a byte first when a few first characters go before it grows;
+// or a tab and two bytes that cut the text to a part of it), are reduced by a kept reduction as
+// SIMPLE_OPERATION reduces them.
 std::string reuse_agrees(std::string_view input);
 
 } // namespace fuzzing

@@ -597,7 +597,8 @@ TEST_F(PassShortcuts, ChangeNothingOnShortTexts) {
 TEST_F(PassShortcuts, ChangeNothingOnLongWrappedInsides) {
     const std::string units[] = {"(1%", "(.", "(PI", "!%(", "(9)", "1(", "-(", "(1+", "(2*", "(1/",
                                  "(1.5", "(2^", "(-1", "(1E", "(+", "(1B*1)", "(9.9*", "(0/", "(*9", "(/9",
-                                 "(*PI", "(^2", "(/0", "(*1)", "(/2)(", "2.(PI^(", "(*,)2(", "(1%(2*"};
+                                 "(*PI", "(^2", "(/0", "(*1)", "(/2)(", "2.(PI^(", "(*,)2(", "(1%(2*",
+                                 "-+B%-+(", "+(//%B-(-", "-(-1B*"};
     const std::string noise = "()()1234.E+-*/^!%B,PI ";
     std::vector<std::string> texts = {std::string(300, '(') + "1+1B" + std::string(300, ')'),
                                       std::string(400, '(') + "2*" + std::string(200, '(') + "1B"};
@@ -702,8 +703,10 @@ TEST_F(RealEvaluator, KeptReductionIsTheReduction) {
             std::string before = next() % 3 == 0 ? random_text(4) : unit;
             std::string after = next() % 2 == 0 ? std::string() : (next() % 2 ? random_text(4) : unit);
             if (next() % 5 == 0) std::swap(before, after);
-            const std::string grown = before + text + after;
-            if (!check(kept, grown, Shared{before.size(), 0, text.size()})) return;
+            // Now and then its first characters are gone before it grows (a sign merged away).
+            const std::size_t cut = text.size() > 4 && next() % 4 == 0 ? 1 + next() % 3 : 0;
+            const std::string grown = before + text.substr(cut) + after;
+            if (!check(kept, grown, Shared{before.size(), cut, text.size() - cut})) return;
             text = grown;
         }
     }

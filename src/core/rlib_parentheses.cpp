@@ -166,28 +166,45 @@ struct Known {
         // with the chain: it puts the same characters in front.
         bool goes_on(std::string_view text, std::size_t at) const { return on && text.substr(0, at) == before; }
     };
-    // A kept reduction, where its text stands, and the chain of the insides it reduced.
+    // A kept reduction, where its text stands (first..last holds it from its character off on),
+    // and the chain of the insides it reduced.
     struct Slot {
         std::unique_ptr<KeptReduction> kept; // made for the first long inside only
-        int first = 0, last = -1;
+        int first = 0, last = -1, off = 0;
         Chain chain;
         bool live() const { return kept && kept->holds(); }
-        // What the inside shares with the kept text: it holds it, or it is a part of it.
+        void hold(Inside in) {
+            first = in.first;
+            last = in.last;
+            off = 0;
+        }
+        // What the inside shares with the kept text: it holds what is left of it, or it is a part
+        // of it.
         std::optional<KeptReduction::Shared> shared_with(Inside in) const {
-            if (!live() || static_cast<std::size_t>(last - first + 1) != kept->size()) return std::nullopt;
             const auto at = [](int p) { return static_cast<std::size_t>(p); };
-            if (first >= in.first && last <= in.last) return KeptReduction::Shared{at(first - in.first), 0, kept->size()};
+            if (!live() || first > last || at(off + last - first + 1) > kept->size()) return std::nullopt;
+            if (first >= in.first && last <= in.last) return KeptReduction::Shared{at(first - in.first), at(off), at(last - first + 1)};
             if (in.first >= first && in.last <= last) {
-                return KeptReduction::Shared{0, at(in.first - first), at(in.last - in.first + 1)};
+                return KeptReduction::Shared{0, at(off + in.first - first), at(in.last - in.first + 1)};
             }
             return std::nullopt;
         }
-        // Where the inside holds the kept text with characters in front of it only; 0 when not so.
+        // Where the inside holds the whole kept text with characters in front of it only; 0 when
+        // not so.
         std::size_t in_front_at(Inside in) const {
             const auto shared = shared_with(in);
-            return shared && shared->last_at == 0 && shared->at + shared->length == static_cast<std::size_t>(in.last - in.first + 1)
+            return shared && shared->last_at == 0 && shared->length == kept->size() &&
+                           shared->at + shared->length == static_cast<std::size_t>(in.last - in.first + 1)
                        ? shared->at
                        : 0;
+        }
+        // The character at p, the first of the kept text left, is no longer the kept one.
+        void cut_front(int p) {
+            if (!live() || first != p) return;
+            ++first;
+            ++off;
+            chain.on = false;
+            if (first > last) kept->forget();
         }
         // Follows the text through a splice of first..last (delta: the change of length). A text
         // that lay in inside_first..inside_last, which went back unchanged at `to`, moves with it;
@@ -247,7 +264,14 @@ struct Known {
             }
         }
         if (best == kSlots) {
+            // The one used last, or else the first that shares a part with the inside.
             best = 0;
+            for (std::size_t i = 1; i < kSlots && !slots[0].shared_with(in); ++i) {
+                if (slots[i].shared_with(in)) {
+                    best = i;
+                    break;
+                }
+            }
             // The one used last is kept aside too, for a unit of a few levels to find later.
             if (slots[0].in_front_at(in) > 0 && copies < kCopies) {
                 for (std::size_t i = 1; i < kSlots; ++i) {
@@ -255,6 +279,7 @@ struct Known {
                     slots[i].kept = std::make_unique<KeptReduction>(*slots[0].kept);
                     slots[i].first = slots[0].first;
                     slots[i].last = slots[0].last;
+                    slots[i].off = slots[0].off;
                     slots[i].chain = slots[0].chain;
                     ++copies;
                     break;
@@ -313,8 +338,7 @@ struct Known {
             }
             outer = &*it;
             const auto r = kept().reduce_quietly(text, shared);
-            cur().first = in.first;
-            cur().last = in.last;
+            cur().hold(in);
             if (gerr == 0) gerr = r.gerr;
             if (reported == 0) reported = r.reported;
         }
@@ -329,6 +353,9 @@ struct Known {
     // Follows the kept texts through a splice (see Slot::follow).
     void follow_kept(int first, int last, int delta, bool moved, int inside_first, int inside_last, int to) {
         for (Slot& slot : slots) slot.follow(first, last, delta, moved, inside_first, inside_last, to);
+    }
+    void cut_front(int p) {
+        for (Slot& slot : slots) slot.cut_front(p);
     }
 };
 
@@ -375,8 +402,7 @@ bool reduce_kept(txt::GapText& t, Inside in, Known& k, std::optional<std::string
     const std::string_view text = t.gather(in.first, in.last);
     const auto shared = k.choose(text, in);
     result = k.kept().reduce(text, shared);
-    k.cur().first = in.first;
-    k.cur().last = in.last;
+    k.cur().hold(in);
     return true;
 }
 
@@ -559,7 +585,14 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
             length = txt::len(BUI);
         }
         const int delta = length - (K1 - J1 + 1);
-        known.follow_kept(J1, K1, delta, unchanged, paren + 1, inside_end, J1);
+        if (in_place && !unchanged) {
+            // The inside went back with its first character changed by the sign merge: the kept
+            // texts from its second character on are still there.
+            known.cut_front(paren + 1);
+            known.follow_kept(J1, K1, delta, true, paren + 2, inside_end, J1 + 1);
+        } else {
+            known.follow_kept(J1, K1, delta, unchanged, paren + 1, inside_end, J1);
+        }
         // The refused character keeps its place: behind the span it moves with the splice, in
         // an inside that went back (its first sign perhaps merged) it moves with the inside,
         // otherwise it is gone.
