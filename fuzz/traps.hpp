@@ -17,9 +17,6 @@ inline constexpr std::size_t kLimit = 32767;
 struct Trap {
     std::string name;
     std::string input;
-    // Still far slower than a frame at the limit (cost grows with the square of the length):
-    // the test suite replays it shorter, the benchmark at full length.
-    bool slow = false;
 };
 
 namespace detail {
@@ -109,10 +106,15 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         {"unclosed_half_percent", m.fill("", "(50%")},
         {"unclosed_divisions", m.fill("", "(/9")},
         // The same with a unit of two levels (or a level whose reduction is put off between
-        // them): the levels next to each other share no long start.
-        {"unclosed_two_level_power", m.fill("", "2.(PI^("), true},
-        {"unclosed_two_level_divisions", m.fill("", "(//PI(9"), true},
-        {"unclosed_two_level_percent", m.fill("", "!(%("), true},
+        // them): the levels next to each other share no long start, the levels a unit apart do.
+        {"unclosed_two_level_power", m.fill("", "2.(PI^(")},
+        {"unclosed_two_level_divisions", m.fill("", "(//PI(9")},
+        {"unclosed_two_level_percent", m.fill("", "!(%(")},
+        {"unclosed_closing_unit", m.fill("", "(*,)2(")},
+        // A minus after each "(" merges with the minus before it: each level's inside goes back
+        // with its first character changed.
+        {"unclosed_sign_merge", m.fill("", "-+B%-+(")},
+        {"unclosed_sign_merge_divisions", m.fill("", "+(//%B-(-")},
     };
 }
 

@@ -102,9 +102,6 @@ void PrintTo(const Trap& t, std::ostream* os) { *os << t.name << " (" << t.input
 
 class Trap : public testing::TestWithParam<traps::Trap> {};
 
-// A trap still known to be slow is replayed at this length, which takes the same paths.
-constexpr std::size_t kSlowTrapLimit = 2000;
-
 // The Default and Integer results of the traps whose values follow plainly from the rules at
 // full length: whatever keeps a long input fast must not change a character of them.
 struct Shown {
@@ -129,14 +126,7 @@ const Shown kShown[] = {
 TEST_P(Trap, RequestCompletesCleanly) {
     const traps::Trap& t = GetParam();
     EXPECT_LE(t.input.size(), traps::kLimit);
-    std::string input = t.input;
-    if (t.slow) {
-        for (const auto& shorter : traps::all(kSlowTrapLimit)) {
-            if (shorter.name == t.name) input = shorter.input;
-        }
-        ASSERT_LT(input.size(), t.input.size());
-    }
-    EXPECT_EQ(fuzzing::request_lines(input), "");
+    EXPECT_EQ(fuzzing::request_lines(t.input), "");
 
     for (const Shown& shown : kShown) {
         if (shown.name != t.name) continue;
