@@ -115,6 +115,11 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         // with its first character changed.
         {"unclosed_sign_merge", m.fill("", "-+B%-+(")},
         {"unclosed_sign_merge_divisions", m.fill("", "+(//%B-(-")},
+        // Levels whose reductions are put off between the passes, or until the end, and then
+        // made from the outermost inward: each is a part of the one before, a unit of a few
+        // levels shares a long start with the one a unit away.
+        {"unclosed_put_off_between", m.fill("", "2..(((%(/(")},
+        {"unclosed_put_off_to_the_end", m.fill("", "%%((/.2(%(")},
     };
 }
 

@@ -598,7 +598,7 @@ TEST_F(PassShortcuts, ChangeNothingOnLongWrappedInsides) {
     const std::string units[] = {"(1%", "(.", "(PI", "!%(", "(9)", "1(", "-(", "(1+", "(2*", "(1/",
                                  "(1.5", "(2^", "(-1", "(1E", "(+", "(1B*1)", "(9.9*", "(0/", "(*9", "(/9",
                                  "(*PI", "(^2", "(/0", "(*1)", "(/2)(", "2.(PI^(", "(*,)2(", "(1%(2*",
-                                 "-+B%-+(", "+(//%B-(-", "-(-1B*"};
+                                 "-+B%-+(", "+(//%B-(-", "-(-1B*", "2..(((%(/(", "%%((/.2(%("};
     const std::string noise = "()()1234.E+-*/^!%B,PI ";
     std::vector<std::string> texts = {std::string(300, '(') + "1+1B" + std::string(300, ')'),
                                       std::string(400, '(') + "2*" + std::string(200, '(') + "1B"};

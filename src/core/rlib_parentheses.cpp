@@ -198,6 +198,14 @@ struct Known {
                        ? shared->at
                        : 0;
         }
+        // Where the whole kept text begins when the inside is a part of it that goes on to its
+        // end; 0 when not so.
+        int part_from(Inside in) const {
+            return live() && off == 0 && static_cast<std::size_t>(last - first + 1) == kept->size() && first < in.first &&
+                           last == in.last
+                       ? first
+                       : 0;
+        }
         // The character at p, the first of the kept text left, is no longer the kept one.
         void cut_front(int p) {
             if (!live() || first != p) return;
@@ -223,85 +231,113 @@ struct Known {
             }
         }
     };
-    // The kept reductions, the one used last first. When the unit that wraps an inside again takes
-    // a few levels (each puts other characters in front), the inside a whole unit back is the one
-    // that shares a long start with it, so a few are kept; a pass loop copies the one used last
-    // at most a few times, to start them.
-    static constexpr std::size_t kSlots = 4;
-    static constexpr int kCopies = 2 * static_cast<int>(kSlots);
-    std::array<Slot, kSlots> slots;
-    int copies = 0;
-    Slot& cur() { return slots[0]; }
-    KeptReduction& kept() {
-        if (!slots[0].kept) slots[0].kept = std::make_unique<KeptReduction>();
-        return *slots[0].kept;
-    }
-    std::optional<KeptReduction::Shared> shared_with_kept(Inside in) const { return slots[0].shared_with(in); }
-    // Makes current the kept reduction to reduce the long inside `text` (at `in`) with, and
-    // returns what the inside shares with it. An inside that holds a kept text with characters in
-    // front only and shares at least half of it from the start is reduced from that start: first
-    // the kept texts whose chain it goes on with (nothing to count), else counting the start with
-    // each. Without such a start, the one used last, as the inside shares it.
-    std::optional<KeptReduction::Shared> choose(std::string_view text, Inside in) {
-        std::array<std::size_t, kSlots> start{};
-        std::array<bool, kSlots> counted{};
-        std::size_t best = kSlots;
-        const auto long_enough = [&](std::size_t i, std::size_t at) {
-            return start[i] > 0 && start[i] >= (text.size() - at) / 2;
-        };
-        for (int round = 0; round < 2 && best == kSlots; ++round) {
-            for (std::size_t i = 0; i < kSlots; ++i) {
-                const std::size_t at = slots[i].in_front_at(in);
-                if (at == 0 || counted[i]) continue;
-                if (round == 0) {
-                    if (!slots[i].chain.goes_on(text, at)) continue;
-                    start[i] = at + slots[i].chain.start;
-                } else {
-                    start[i] = common_start(text, text.substr(at));
-                }
-                counted[i] = true;
-                if (long_enough(i, at) && (best == kSlots || start[i] > start[best])) best = i;
-            }
+    // Kept reductions, the one used last first. When the unit that wraps an inside again takes a
+    // few levels (each puts other characters in front, or, for the reductions put off, made from
+    // the outermost inward, each cuts other characters from the front), the inside a whole unit
+    // away is the one that shares a long start with it, so a few are kept; a pass loop copies the
+    // one used last at most a few times, to start them.
+    struct Kept {
+        static constexpr std::size_t kSlots = 4;
+        static constexpr int kCopies = 2 * static_cast<int>(kSlots);
+        std::array<Slot, kSlots> slots;
+        int copies = 0;
+        Slot& cur() { return slots[0]; }
+        KeptReduction& kept() {
+            if (!slots[0].kept) slots[0].kept = std::make_unique<KeptReduction>();
+            return *slots[0].kept;
         }
-        if (best == kSlots) {
-            // The one used last, or else the first that shares a part with the inside.
-            best = 0;
-            for (std::size_t i = 1; i < kSlots && !slots[0].shared_with(in); ++i) {
-                if (slots[i].shared_with(in)) {
-                    best = i;
-                    break;
+        std::optional<KeptReduction::Shared> shared_with(Inside in) const { return slots[0].shared_with(in); }
+        // Makes current the kept reduction to reduce the long inside at `in` with, and returns
+        // what the inside shares with it. An inside that holds a kept text with characters in
+        // front only, or is a part of one that goes on to its end, and shares at least half of
+        // the shorter one from the start is reduced from that start: first the kept texts whose
+        // chain it goes on with (nothing to count), else counting the start with each. Without
+        // such a start, the one used last (or else one that shares a part with the inside), as
+        // the inside shares it.
+        struct Choice {
+            std::optional<KeptReduction::Shared> shared;
+            bool from_start = false; // reduced from a long shared start
+            bool last_used = false;  // with the one used last before
+        };
+        Choice choose(txt::GapText& t, Inside in) {
+            // One view holds the inside and each whole kept text that it ends.
+            int lo = in.first;
+            for (const Slot& s : slots) {
+                if (const int from = s.part_from(in)) lo = std::min(lo, from);
+            }
+            const std::string_view all = t.gather(lo, in.last);
+            const std::string_view text = all.substr(static_cast<std::size_t>(in.first - lo));
+            std::array<std::size_t, kSlots> start{};
+            std::array<bool, kSlots> counted{};
+            std::size_t best = kSlots;
+            for (int round = 0; round < 2 && best == kSlots; ++round) {
+                for (std::size_t i = 0; i < kSlots; ++i) {
+                    const Slot& s = slots[i];
+                    const std::size_t at = s.in_front_at(in);
+                    const int from = s.part_from(in);
+                    if (counted[i] || (at == 0 && (from == 0 || round == 0))) continue;
+                    std::size_t length = text.size(); // of the part the start is measured against
+                    if (at > 0) {
+                        if (round == 0 && !s.chain.goes_on(text, at)) continue;
+                        start[i] = round == 0 ? at + s.chain.start : common_start(text, text.substr(at));
+                        length -= at;
+                    } else {
+                        start[i] = common_start(text, all.substr(static_cast<std::size_t>(from - lo)));
+                    }
+                    counted[i] = true;
+                    if (start[i] > 0 && start[i] >= length / 2 && (best == kSlots || start[i] > start[best])) best = i;
                 }
             }
-            // The one used last is kept aside too, for a unit of a few levels to find later.
-            if (slots[0].in_front_at(in) > 0 && copies < kCopies) {
-                for (std::size_t i = 1; i < kSlots; ++i) {
-                    if (slots[i].live()) continue;
+            const bool from_start = best != kSlots;
+            if (!from_start) {
+                // The one used last, or else the first that shares a part with the inside.
+                best = 0;
+                for (std::size_t i = 1; i < kSlots && !slots[0].shared_with(in); ++i) {
+                    if (slots[i].shared_with(in)) {
+                        best = i;
+                        break;
+                    }
+                }
+                // The one used last is kept aside too (in place of one that is gone, else of the
+                // one used longest ago), for a unit of a few levels to find later.
+                if (best == 0 && (slots[0].in_front_at(in) > 0 || slots[0].part_from(in) > 0) && copies < kCopies) {
+                    std::size_t i = 1;
+                    while (i + 1 < kSlots && slots[i].live()) ++i;
                     slots[i].kept = std::make_unique<KeptReduction>(*slots[0].kept);
                     slots[i].first = slots[0].first;
                     slots[i].last = slots[0].last;
                     slots[i].off = slots[0].off;
                     slots[i].chain = slots[0].chain;
                     ++copies;
-                    break;
                 }
             }
+            Choice c;
+            c.last_used = best == 0;
+            c.from_start = from_start;
+            const std::size_t found = start[best];
+            std::rotate(slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(best),
+                        slots.begin() + static_cast<std::ptrdiff_t>(best) + 1);
+            Slot& s = slots[0];
+            const std::size_t at = s.in_front_at(in);
+            c.shared = from_start ? KeptReduction::Shared{0, 0, found} : s.shared_with(in);
+            s.chain.on = at > 0;
+            if (at > 0) {
+                s.chain.before.assign(text.substr(0, at));
+                s.chain.start = found;
+            }
+            return c;
         }
-        const std::size_t found = start[best];
-        std::rotate(slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(best),
-                    slots.begin() + static_cast<std::ptrdiff_t>(best) + 1);
-        Slot& s = slots[0];
-        const std::size_t at = s.in_front_at(in);
-        auto shared = s.shared_with(in);
-        if (at == 0) {
-            s.chain.on = false;
-            return shared;
+        // Follows the kept texts through a splice (see Slot::follow).
+        void follow(int first, int last, int delta, bool moved, int inside_first, int inside_last, int to) {
+            for (Slot& slot : slots) slot.follow(first, last, delta, moved, inside_first, inside_last, to);
         }
-        s.chain.on = true;
-        s.chain.before.assign(text.substr(0, at));
-        s.chain.start = found;
-        if (found > 0 && found >= shared->length / 2) shared = KeptReduction::Shared{0, 0, found};
-        return shared;
-    }
+        void cut_front(int p) {
+            for (Slot& slot : slots) slot.cut_front(p);
+        }
+    };
+    // Those of the passes' reductions, and those of the reductions put off: a level whose
+    // reduction is put off does not take the place of the levels around it.
+    Kept passes, put_off;
     // Reductions made only for what they report, put off until the status is read or the text
     // changes otherwise: the long insides of passes that only lost their parentheses, each one
     // holding the one before it, at their places less pending_shift, with the start each shares
@@ -324,21 +360,16 @@ struct Known {
         const Put* outer = nullptr;
         for (auto it = pending.rbegin(); it != pending.rend() && (gerr == 0 || reported == 0); ++it) {
             const Inside in = place(*it);
+            auto c = put_off.choose(t, in);
             const std::string_view text = t.gather(in.first, in.last);
-            std::optional<KeptReduction::Shared> shared;
-            if (!outer) {
-                shared = choose(text, in);
-            } else {
-                // A part of the kept inside, reduced from the longer start it shares with it.
-                shared = shared_with_kept(in);
-                if (shared && outer->start >= shared->length / 2 && outer->start > 0) {
-                    shared = KeptReduction::Shared{0, 0, outer->start};
-                }
-                cur().chain.on = false;
+            // A part of the one just reduced is reduced from the longer start it shares with it.
+            if (outer && c.last_used && !c.from_start && c.shared && c.shared->at == 0 && outer->start > 0 &&
+                outer->start >= c.shared->length / 2) {
+                c.shared = KeptReduction::Shared{0, 0, outer->start};
             }
             outer = &*it;
-            const auto r = kept().reduce_quietly(text, shared);
-            cur().hold(in);
+            const auto r = put_off.kept().reduce_quietly(text, c.shared);
+            put_off.cur().hold(in);
             if (gerr == 0) gerr = r.gerr;
             if (reported == 0) reported = r.reported;
         }
@@ -350,12 +381,26 @@ struct Known {
     bool find(const txt::GapText& t, int search_from, int& J1, int& K1) const {
         return xxxx::find_innermost(t, search_from, J1, K1, spliced_first, spliced_last, closeless_from);
     }
+    // The longest of the kept texts used last that the inside holds (none: first > last): the
+    // reduction accepts its characters.
+    Inside held_kept(Inside in) const {
+        Inside held{1, 0};
+        for (const Kept* k : {&passes, &put_off}) {
+            const Slot& s = k->slots[0];
+            if (s.live() && s.first >= in.first && s.last <= in.last && s.last - s.first > held.last - held.first) {
+                held = {s.first, s.last};
+            }
+        }
+        return held;
+    }
     // Follows the kept texts through a splice (see Slot::follow).
     void follow_kept(int first, int last, int delta, bool moved, int inside_first, int inside_last, int to) {
-        for (Slot& slot : slots) slot.follow(first, last, delta, moved, inside_first, inside_last, to);
+        passes.follow(first, last, delta, moved, inside_first, inside_last, to);
+        put_off.follow(first, last, delta, moved, inside_first, inside_last, to);
     }
     void cut_front(int p) {
-        for (Slot& slot : slots) slot.cut_front(p);
+        passes.cut_front(p);
+        put_off.cut_front(p);
     }
 };
 
@@ -397,12 +442,10 @@ bool accepted(const txt::GapText& t, Inside in, Inside known) {
 // the text it kept. Not for an inside with a character the reduction refuses: returns whether it
 // reduced.
 bool reduce_kept(txt::GapText& t, Inside in, Known& k, std::optional<std::string>& result) {
-    const auto held = k.shared_with_kept(in);
-    if (!accepted(t, in, held ? Inside{k.cur().first, k.cur().last} : Inside{1, 0})) return false;
-    const std::string_view text = t.gather(in.first, in.last);
-    const auto shared = k.choose(text, in);
-    result = k.kept().reduce(text, shared);
-    k.cur().hold(in);
+    if (!accepted(t, in, k.held_kept(in))) return false;
+    const auto shared = k.passes.choose(t, in).shared; // before kept(): it makes the chosen one current
+    result = k.passes.kept().reduce(t.gather(in.first, in.last), shared);
+    k.passes.cur().hold(in);
     return true;
 }
 
@@ -503,8 +546,8 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
                 Inside held{1, 0};
                 if (!known.pending.empty()) {
                     held = known.place(known.pending.back());
-                } else if (known.shared_with_kept(in) && known.cur().first >= in.first) {
-                    held = {known.cur().first, known.cur().last};
+                } else {
+                    held = known.held_kept(in);
                 }
                 if (in.last - in.first + 1 >= kKeptFrom && !known.illegal_in(in) && accepted(t, in, held)) {
                     const std::size_t start =
