@@ -253,13 +253,9 @@ struct Known {
         // the shorter one from the start is reduced from that start: first the kept texts whose
         // chain it goes on with (nothing to count), else counting the start with each. Without
         // such a start, the one used last (or else one that shares a part with the inside), as
-        // the inside shares it.
-        struct Choice {
-            std::optional<KeptReduction::Shared> shared;
-            bool from_start = false; // reduced from a long shared start
-            bool last_used = false;  // with the one used last before
-        };
-        Choice choose(txt::GapText& t, Inside in) {
+        // the inside shares it. start_with_last: the start the inside is known to share with the
+        // one used last, when it is a part of it (0 when not known).
+        std::optional<KeptReduction::Shared> choose(txt::GapText& t, Inside in, std::size_t start_with_last = 0) {
             // One view holds the inside and each whole kept text that it ends.
             int lo = in.first;
             for (const Slot& s : slots) {
@@ -275,14 +271,15 @@ struct Known {
                     const Slot& s = slots[i];
                     const std::size_t at = s.in_front_at(in);
                     const int from = s.part_from(in);
-                    if (counted[i] || (at == 0 && (from == 0 || round == 0))) continue;
+                    const bool known = i == 0 && start_with_last > 0;
+                    if (counted[i] || (at == 0 && (from == 0 || (round == 0 && !known)))) continue;
                     std::size_t length = text.size(); // of the part the start is measured against
                     if (at > 0) {
                         if (round == 0 && !s.chain.goes_on(text, at)) continue;
                         start[i] = round == 0 ? at + s.chain.start : common_start(text, text.substr(at));
                         length -= at;
                     } else {
-                        start[i] = common_start(text, all.substr(static_cast<std::size_t>(from - lo)));
+                        start[i] = known ? start_with_last : common_start(text, all.substr(static_cast<std::size_t>(from - lo)));
                     }
                     counted[i] = true;
                     if (start[i] > 0 && start[i] >= length / 2 && (best == kSlots || start[i] > start[best])) best = i;
@@ -311,21 +308,17 @@ struct Known {
                     ++copies;
                 }
             }
-            Choice c;
-            c.last_used = best == 0;
-            c.from_start = from_start;
             const std::size_t found = start[best];
             std::rotate(slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(best),
                         slots.begin() + static_cast<std::ptrdiff_t>(best) + 1);
             Slot& s = slots[0];
             const std::size_t at = s.in_front_at(in);
-            c.shared = from_start ? KeptReduction::Shared{0, 0, found} : s.shared_with(in);
             s.chain.on = at > 0;
             if (at > 0) {
                 s.chain.before.assign(text.substr(0, at));
                 s.chain.start = found;
             }
-            return c;
+            return from_start ? KeptReduction::Shared{0, 0, found} : s.shared_with(in);
         }
         // Follows the kept texts through a splice (see Slot::follow).
         void follow(int first, int last, int delta, bool moved, int inside_first, int inside_last, int to) {
@@ -360,15 +353,10 @@ struct Known {
         const Put* outer = nullptr;
         for (auto it = pending.rbegin(); it != pending.rend() && (gerr == 0 || reported == 0); ++it) {
             const Inside in = place(*it);
-            auto c = put_off.choose(t, in);
-            const std::string_view text = t.gather(in.first, in.last);
-            // A part of the one just reduced is reduced from the longer start it shares with it.
-            if (outer && c.last_used && !c.from_start && c.shared && c.shared->at == 0 && outer->start > 0 &&
-                outer->start >= c.shared->length / 2) {
-                c.shared = KeptReduction::Shared{0, 0, outer->start};
-            }
+            // Each is a part of the one just reduced, with the start it shares with it known.
+            const auto shared = put_off.choose(t, in, outer ? outer->start : 0);
             outer = &*it;
-            const auto r = put_off.kept().reduce_quietly(text, c.shared);
+            const auto r = put_off.kept().reduce_quietly(t.gather(in.first, in.last), shared);
             put_off.cur().hold(in);
             if (gerr == 0) gerr = r.gerr;
             if (reported == 0) reported = r.reported;
@@ -443,7 +431,7 @@ bool accepted(const txt::GapText& t, Inside in, Inside known) {
 // reduced.
 bool reduce_kept(txt::GapText& t, Inside in, Known& k, std::optional<std::string>& result) {
     if (!accepted(t, in, k.held_kept(in))) return false;
-    const auto shared = k.passes.choose(t, in).shared; // before kept(): it makes the chosen one current
+    const auto shared = k.passes.choose(t, in); // before kept(): it makes the chosen one current
     result = k.passes.kept().reduce(t.gather(in.first, in.last), shared);
     k.passes.cur().hold(in);
     return true;
