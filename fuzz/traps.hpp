@@ -120,6 +120,7 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         // levels shares a long start with the one a unit away.
         {"unclosed_put_off_between", m.fill("", "2..(((%(/(")},
         {"unclosed_put_off_to_the_end", m.fill("", "%%((/.2(%(")},
+        {"unclosed_seven_levels", m.fill("", ",%(++(-(!(!(+!((")},
     };
 }
 

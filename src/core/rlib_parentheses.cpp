@@ -237,7 +237,7 @@ struct Known {
     // away is the one that shares a long start with it, so a few are kept; a pass loop copies the
     // one used last at most a few times, to start them.
     struct Kept {
-        static constexpr std::size_t kSlots = 4;
+        static constexpr std::size_t kSlots = 8;
         static constexpr int kCopies = 2 * static_cast<int>(kSlots);
         std::array<Slot, kSlots> slots;
         int copies = 0;
