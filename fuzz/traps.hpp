@@ -121,6 +121,11 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         {"unclosed_put_off_between", m.fill("", "2..(((%(/(")},
         {"unclosed_put_off_to_the_end", m.fill("", "%%((/.2(%(")},
         {"unclosed_seven_levels", m.fill("", ",%(++(-(!(!(+!((")},
+        // A power after ")" takes the first characters of the inside reduced before as its
+        // exponent; or takes away the refused character of its own inside, while the one of the
+        // level before is still there.
+        {"power_cuts_the_front", m.fill("", ",)^- .2((^")},
+        {"power_takes_a_refused_character", m.fill("", "^%!2(+(P)^")},
     };
 }
 

@@ -128,11 +128,26 @@ std::size_t common_start(std::string_view a, std::string_view b) {
 }
 
 // What the pass loop knows of the text between passes, kept at its place as the text is
-// spliced: a character the reduction refuses (0 when none is known), the last spliced text (which
+// spliced: characters the reduction refuses, the last spliced text (which
 // holds no parenthesis), where the text holds no ")" any more up to its end, and the last long
 // insides reduced, with their reductions kept for the passes that wrap them again.
 struct Known {
-    int illegal_at = 0;
+    // Characters the reduction refuses, the last one found first (0: none known). Two are kept:
+    // when a splice takes the last one away, an inside that holds the one found before it still
+    // goes without its reduction.
+    std::array<int, 2> illegal{};
+    void note_illegal(int p) {
+        if (illegal[0] == p) return;
+        illegal[1] = illegal[0];
+        illegal[0] = p;
+    }
+    // Moves each known one to where `to` says it stands after a splice (0: gone).
+    template <class To> void move_illegal(To to) {
+        for (int& p : illegal) {
+            if (p != 0) p = to(p);
+        }
+        if (illegal[0] == 0) std::swap(illegal[0], illegal[1]);
+    }
     int spliced_first = 0, spliced_last = -1;
     int closeless_from = std::numeric_limits<int>::max();
     // Insides that each put the same characters in front of the one before and nothing after
@@ -215,8 +230,9 @@ struct Known {
             if (first > last) kept->forget();
         }
         // Follows the text through a splice of first..last (delta: the change of length). A text
-        // that lay in inside_first..inside_last, which went back unchanged at `to`, moves with it;
-        // one that the splice touched otherwise is gone.
+        // that lay in inside_first..inside_last, which went back unchanged at `to`, moves with it.
+        // When the splice replaced first..last with other text, what it left of the kept text on
+        // one side (the longer one) stays; a text that the splice touched otherwise is gone.
         void follow(int sfirst, int slast, int delta, bool moved, int inside_first, int inside_last, int to) {
             if (!live()) return;
             if (first > slast) {
@@ -226,6 +242,15 @@ struct Known {
             } else if (moved && first >= inside_first && last <= inside_last) {
                 first += to - inside_first;
                 last += to - inside_first;
+            } else if (!moved && (last > slast || first < sfirst)) {
+                chain.on = false;
+                if (last - slast > sfirst - first) {
+                    off += slast + 1 - first;
+                    first = slast + 1 + delta;
+                    last += delta;
+                } else {
+                    last = sfirst - 1;
+                }
             } else {
                 kept->forget();
             }
@@ -343,7 +368,9 @@ struct Known {
     int pending_shift = 0;
     Chain pending_chain;
     Inside place(const Put& p) const { return {p.first + pending_shift, p.last + pending_shift}; }
-    bool illegal_in(Inside in) const { return illegal_at >= in.first && illegal_at <= in.last; }
+    bool illegal_in(Inside in) const {
+        return std::any_of(illegal.begin(), illegal.end(), [&](int p) { return p != 0 && p >= in.first && p <= in.last; });
+    }
     // Makes the reductions put off. The last one that sets the error number and the last one that
     // reports an error decide the status, so they are made from the outermost inward until both
     // are found.
@@ -455,7 +482,7 @@ std::optional<std::string> reduce_inside(txt::GapText& t, int first, int last, K
     if (!r) {
         for (int p = in.first; p <= in.last; ++p) {
             if (!LEGAL_CHARS(t.at(p)) && t.at(p) != ' ') {
-                k.illegal_at = p;
+                k.note_illegal(p);
                 break;
             }
         }
@@ -513,7 +540,7 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
             LAST_OPER = I1 - (std::min(K1, I1) - J1 + 1) > 0;
             if (closed) t.replace(K1, K1, "");
             t.replace(J1, J1, "");
-            if (known.illegal_at > J1) known.illegal_at -= (closed && known.illegal_at > K1) ? 2 : 1;
+            known.move_illegal([&](int p) { return p > J1 ? p - ((closed && p > K1) ? 2 : 1) : p; });
             known.follow_kept(J1, std::min(K1, I1), closed ? -2 : -1, true, J1 + 1, K1 - 1, J1);
             left_first = J1;
             left_length = K1 - J1 - 1;
@@ -624,14 +651,14 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
         } else {
             known.follow_kept(J1, K1, delta, unchanged, paren + 1, inside_end, J1);
         }
-        // The refused character keeps its place: behind the span it moves with the splice, in
-        // an inside that went back (its first sign perhaps merged) it moves with the inside,
-        // otherwise it is gone.
-        if (known.illegal_at > K1) {
-            known.illegal_at += delta;
-        } else if (known.illegal_at >= J1) {
-            known.illegal_at = from_inside ? J1 + (known.illegal_at - (paren + 1)) : 0;
-        }
+        // The refused characters keep their places: behind the span they move with the splice,
+        // in an inside that went back (its first sign perhaps merged) with the inside; otherwise
+        // they are gone.
+        known.move_illegal([&](int p) {
+            if (p > K1) return p + delta;
+            if (p >= J1) return from_inside ? J1 + (p - (paren + 1)) : 0;
+            return p;
+        });
         known.spliced_first = J1;
         known.spliced_last = J1 + length - 1;
         if (!closed || (known.closeless_from >= J1 && known.closeless_from <= K1)) {
@@ -645,11 +672,10 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
             known.follow_kept(J1 - m, closed ? J1 + length + m - 1 : J1 + length - 1, closed ? -2 * m : -m, true, J1,
                               J1 + length - 1, J1 - m);
             if (left_length >= 0) left_first -= m;
-            if (known.illegal_at >= J1 + length) {
-                known.illegal_at -= closed ? 2 * m : m;
-            } else if (known.illegal_at >= J1) {
-                known.illegal_at -= m;
-            }
+            known.move_illegal([&](int p) {
+                if (p >= J1 + length) return p - (closed ? 2 * m : m);
+                return p >= J1 ? p - m : p;
+            });
             known.spliced_first -= m;
             known.spliced_last -= m;
             if (!closed) {
