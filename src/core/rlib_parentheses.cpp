@@ -221,14 +221,6 @@ struct Known {
                        ? first
                        : 0;
         }
-        // The character at p, the first of the kept text left, is no longer the kept one.
-        void cut_front(int p) {
-            if (!live() || first != p) return;
-            ++first;
-            ++off;
-            chain.on = false;
-            if (first > last) kept->forget();
-        }
         // Follows the text through a splice of first..last (delta: the change of length). A text
         // that lay in inside_first..inside_last, which went back unchanged at `to`, moves with it.
         // When the splice replaced first..last with other text, what it left of the kept text on
@@ -314,10 +306,12 @@ struct Known {
             if (!from_start) {
                 // The one used last, or else the first that shares a part with the inside.
                 best = 0;
-                for (std::size_t i = 1; i < kSlots && !slots[0].shared_with(in); ++i) {
-                    if (slots[i].shared_with(in)) {
-                        best = i;
-                        break;
+                if (!slots[0].shared_with(in)) {
+                    for (std::size_t i = 1; i < kSlots; ++i) {
+                        if (slots[i].shared_with(in)) {
+                            best = i;
+                            break;
+                        }
                     }
                 }
                 // The one used last is kept aside too (in place of one that is gone, else of the
@@ -348,9 +342,6 @@ struct Known {
         // Follows the kept texts through a splice (see Slot::follow).
         void follow(int first, int last, int delta, bool moved, int inside_first, int inside_last, int to) {
             for (Slot& slot : slots) slot.follow(first, last, delta, moved, inside_first, inside_last, to);
-        }
-        void cut_front(int p) {
-            for (Slot& slot : slots) slot.cut_front(p);
         }
     };
     // Those of the passes' reductions, and those of the reductions put off: a level whose
@@ -412,10 +403,6 @@ struct Known {
     void follow_kept(int first, int last, int delta, bool moved, int inside_first, int inside_last, int to) {
         passes.follow(first, last, delta, moved, inside_first, inside_last, to);
         put_off.follow(first, last, delta, moved, inside_first, inside_last, to);
-    }
-    void cut_front(int p) {
-        passes.cut_front(p);
-        put_off.cut_front(p);
     }
 };
 
@@ -644,9 +631,9 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
         }
         const int delta = length - (K1 - J1 + 1);
         if (in_place && !unchanged) {
-            // The inside went back with its first character changed by the sign merge: the kept
-            // texts from its second character on are still there.
-            known.cut_front(paren + 1);
+            // The inside went back with its first character changed by the sign merge: that is a
+            // splice of the one character, then the inside from its second character moves.
+            known.follow_kept(paren + 1, paren + 1, 0, false, 0, -1, 0);
             known.follow_kept(J1, K1, delta, true, paren + 2, inside_end, J1 + 1);
         } else {
             known.follow_kept(J1, K1, delta, unchanged, paren + 1, inside_end, J1);
