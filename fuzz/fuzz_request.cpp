@@ -1,17 +1,6 @@
 // Fuzz target: lines entered one after another into the calculator's input line.
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string_view>
-
-#include "harness.hpp"
+#include "target.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > fuzzing::kMaxInput) return -1; // not kept in the corpus
-    const std::string why = fuzzing::request_lines({reinterpret_cast<const char*>(data), size});
-    if (!why.empty()) {
-        std::fprintf(stderr, "check failed: %s\n", why.c_str());
-        std::abort();
-    }
-    return 0;
+    return fuzzing::run_check(data, size, fuzzing::request_lines);
 }
