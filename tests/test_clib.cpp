@@ -311,8 +311,17 @@ TEST_F(ClibTest, Parentheses) {
         // the most negative value ('0-2147483648').
         {"(0-2147483647-1)", "-2147483648", 0},
         {"1*(0-2147483647-1)", "-2147483648", 0},
-        // The most negative base keeps its sign for an even exponent, and overflows.
+        // The sign merge made the result's "-" a "+" over the whole text: the final evaluation
+        // runs all the same, so no "+" is left and nothing leaves the 32-bit range.
+        {"-(0-2)", "2", 0},
+        {" - (0-FFH)", "255", 0},
+        {"-(0-2147483647-1)", "0", 19},
+        // An even exponent makes the most negative base positive too: its powers below 1 are 1,
+        // the others overflow.
+        {"(0-2147483647-1)^0", "1", 0},
+        {"(0-2147483647-1)^(0-2)", "1", 0},
         {"(0-2147483647-1)^2", "0", 36},
+        {"(0-2147483647-1)^1", "0", 36}, // a magnitude of 2^31 overflows whatever the sign
         {"(0-1)^2147483647", "-1", 0},
         {"(1)^2147483647", "1", 0},
         // The inside after an error is what the reduction made of it.

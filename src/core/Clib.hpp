@@ -30,6 +30,9 @@ inline constexpr txt::CharSet LEGAL_CHARS{"!*+-/0123456789ABCDEFHMO\\^"};
 std::string SIMPLE_OPERATION(std::string SIM_EXPRES);
 std::string DOOPER(std::string I_BUFF, char OPER, STRFUNC FUNC);
 std::int32_t YIX(std::int32_t I1, std::int32_t I2);
+// YIX on a base given in 64 bits, so that the magnitude 2147483648 of the most negative value can
+// be raised too; the result has the sign of the base.
+std::int32_t power_of(std::int64_t base, std::int32_t I2);
 std::int32_t MULT(std::int32_t I1, std::int32_t I2);
 std::int32_t DIV_P(std::int32_t I1, std::int32_t I2);
 std::int32_t MQD(std::int32_t I1, std::int32_t I2);

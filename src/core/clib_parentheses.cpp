@@ -1,8 +1,7 @@
 // The integer parentheses: the innermost pair is evaluated pass after pass, with a power after
 // its ")", and the result spliced back in its place, until no "(" is left; what remains is then
 // reduced once more unless the last splice replaced the whole text.
-#include <algorithm>
-#include <limits>
+#include <cstdint>
 
 #include "Clib.hpp"
 
@@ -31,11 +30,12 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
             --IJEND;
             const std::string CMDBUF = t.span(JJ1 + 1, IJEND);
             const std::int32_t EXPO = read_or_zero(CMDBUF);
-            std::int32_t MELRES = read_or_zero(BUI);
-            // An even power of a negative base is positive; YIX carries the sign of its base.
-            // The most negative value has no positive counterpart and stays as it is.
-            if (MELRES < 0 && EXPO % 2 == 0 && MELRES != std::numeric_limits<std::int32_t>::min()) MELRES = -MELRES;
-            MELRES = YIX(MELRES, EXPO);
+            // An even power of a negative base is positive; YIX carries the sign of its base. The
+            // base is made positive in 64 bits, where -2147483648 has its counterpart: its even
+            // powers are 1 for an exponent below 1 and an overflow otherwise.
+            std::int64_t base = read_or_zero(BUI);
+            if (base < 0 && EXPO % 2 == 0) base = -base;
+            const std::int32_t MELRES = power_of(base, EXPO);
             BUI.clear();
             STRWRITE(BUI, 1, JJ1, MELRES);
             BUI = xxxx::STRLTRIM(xxxx::STRRTRIM(BUI));
@@ -51,8 +51,11 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
         search_from = J1 - 1;
     }
 
+    // A sign merge that turned the result's "-" into "+" over the whole text leaves a "+" in front:
+    // the final evaluation runs then too, so that an integer result never holds a "+" and never
+    // leaves the 32-bit range ('+2147483648' fails as typed).
     std::string text = t.str();
-    if (LAST_OPER) text = SIMPLE_OPERATION(text);
+    if (LAST_OPER || txt::at(text, 1) == '+') text = SIMPLE_OPERATION(text);
     return text;
 }
 

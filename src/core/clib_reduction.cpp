@@ -35,16 +35,18 @@ std::int32_t read_or_zero(std::string text) {
     return value;
 }
 
-std::int32_t YIX(std::int32_t I1, std::int32_t I2) {
-    const std::int32_t ISI = I1 < 0 ? -1 : 1;
-    const std::int64_t base = I1 < 0 ? -std::int64_t{I1} : std::int64_t{I1};
+std::int32_t YIX(std::int32_t I1, std::int32_t I2) { return power_of(I1, I2); }
+
+std::int32_t power_of(std::int64_t base, std::int32_t I2) {
+    const std::int32_t ISI = base < 0 ? -1 : 1;
+    const std::int64_t magnitude = base < 0 ? -base : base;
     std::int64_t IR = 1;
-    if (base <= 1) {
+    if (magnitude <= 1) {
         // 0 and 1 keep their magnitude under any number of steps: no loop over the exponent.
-        if (base == 0 && I2 >= 1) IR = 0;
+        if (magnitude == 0 && I2 >= 1) IR = 0;
     } else {
         for (std::int32_t IY = 1; IY <= I2; ++IY) {
-            IR *= base; // below 2^31 times at most 2^31: no 64-bit overflow
+            IR *= magnitude; // at most 2^31 times at most 2^31: no 64-bit overflow
             if (IR > INT32_HI) {
                 xxxx::ERR_EXIT(36);
                 return 0;
