@@ -2,8 +2,10 @@
 // Return, for every combination of outcomes; and the history.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
+#include "Clib.hpp"
 #include "request.hpp"
 #include "xxxx.hpp"
 
@@ -147,4 +149,19 @@ TEST(CalculationRequest, RoadOfOneRequest) {
     EXPECT_EQ(d.Edit3, "14");
     EXPECT_EQ(d.StatusBar1, "No error");
     EXPECT_EQ(d.Color, calc::clGreen);
+}
+
+// A set cancel flag ends a calculation at its next pass, in either evaluator; an unset one, or
+// none, changes nothing.
+TEST(CalculationRequest, CancelFlagEndsTheEvaluationAtAPass) {
+    std::atomic<bool> flag = false;
+    xxxx::cancel_request = &flag;
+    EXPECT_EQ(calc::evaluate("(1+2)*3").real_out, "9");
+    flag = true;
+    EXPECT_THROW(calc::evaluate("(1+2)*3"), xxxx::Cancelled);
+    std::string OUTP, FMES;
+    std::int32_t ERR = 0;
+    EXPECT_THROW(Clib::MAINCALC("(1+2)*3", OUTP, FMES, ERR), xxxx::Cancelled);
+    xxxx::cancel_request = nullptr;
+    EXPECT_EQ(calc::evaluate("(1+2)*3").integer_out, "9");
 }

@@ -3,6 +3,7 @@
 // a fixed order, and every intermediate result spliced back with 13 significant digits.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,8 +30,8 @@ inline constexpr const char* PI = "3.14159265359";
 std::string OPERATION(std::string BUFFF, std::string& BUI);
 // The pass loop's shortcuts (for insides without a result text that are wrapped again) leave
 // every text and every status as the plain passes leave them; they can be switched off to check
-// exactly that.
-extern thread_local bool pass_shortcuts;
+// exactly that. The switch is process-wide, so that it holds for a calculation on any thread.
+extern std::atomic<bool> pass_shortcuts;
 std::uint16_t CMDNUMBER(const std::string& COMMAND);
 double R_TAN(double ARG);
 

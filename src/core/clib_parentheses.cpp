@@ -15,6 +15,7 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
     // replaced was the rightmost. So each search for the next pair starts left of the splice.
     int search_from = t.size();
     for (;;) {
+        xxxx::poll_cancel();
         const int I1 = t.size();
         int J1 = 0, K1 = 0; // K1 is I1 + 1 when the "(" is never closed
         if (!xxxx::find_innermost(t, search_from, J1, K1)) break;

@@ -491,7 +491,7 @@ std::uint16_t CMDNUMBER(const std::string& COMMAND) {
 
 double R_TAN(double ARG) { return std::sin(ARG) / std::cos(ARG); }
 
-thread_local bool pass_shortcuts = true;
+std::atomic<bool> pass_shortcuts = true;
 
 std::string OPERATION(std::string BUFFF, std::string& BUI) {
     txt::GapText t(substitute_pi(xxxx::trim(BUFFF)));
@@ -502,6 +502,7 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
     int search_from = t.size();
     int left_first = 0, left_length = -1; // the inside the last pass left in place, if it did
     for (;;) {
+        xxxx::poll_cancel();
         const int I1 = t.size();
         int J1 = 0, K1 = 0; // K1 is I1 + 1 when the "(" is never closed
         if (!known.find(t, search_from, J1, K1)) break;

@@ -12,6 +12,7 @@ thread_local std::string FEJL;
 thread_local bool ERR_OCC = false;
 thread_local std::uint16_t REPORTED = 0;
 thread_local std::uint16_t BIT_HEX_OCT = 0;
+thread_local const std::atomic<bool>* cancel_request = nullptr;
 
 const char* error_message(std::uint16_t number) {
     switch (number) {

@@ -2,6 +2,7 @@
 // helpers and text primitives, the integer literal reader and the radix conversion of results.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -18,6 +19,16 @@ extern thread_local std::string FEJL;      // message of the last error reported
 extern thread_local bool ERR_OCC;          // an error has been reported since the last reset
 extern thread_local std::uint16_t REPORTED; // number of the last error reported with its message
 extern thread_local std::uint16_t BIT_HEX_OCT; // requested output radix: 0 none, 1 bin, 2 oct, 3 hex
+
+// Cancelling a running calculation. A caller that evaluates off its user-interface thread points
+// cancel_request of the evaluating thread at a flag; the pass loops of both evaluators look at it
+// once per pass and, once it is set, end the calculation by throwing Cancelled. The evaluation
+// status is then whatever the calculation had made of it, so the caller puts back what it needs.
+struct Cancelled {};
+extern thread_local const std::atomic<bool>* cancel_request;
+inline void poll_cancel() {
+    if (cancel_request != nullptr && cancel_request->load(std::memory_order_relaxed)) throw Cancelled{};
+}
 
 // The message of an error number (every message begins with one blank).
 const char* error_message(std::uint16_t number);
