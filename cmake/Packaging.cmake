@@ -16,14 +16,17 @@ set(CPACK_GENERATOR "DEB")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "math")
-# The Qt platform plugins (Debian ships the xcb and wayland plugins apart from the libraries),
-# and the Qt libraries themselves: with their exact versions from dpkg-shlibdeps where it is
-# present, by name otherwise.
+# The libraries with their exact versions from dpkg-shlibdeps where it is present, by name
+# otherwise; and for the window the Qt platform plugins, which Debian ships apart from the
+# libraries.
 find_program(TAVRENOS_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TAVRENOS_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-else()
+  if(TAVRENOS_GUI)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+  endif()
+elseif(TAVRENOS_GUI)
+  find_package(Qt6 REQUIRED COMPONENTS Core)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
       "libqt6core6 (>= ${Qt6_VERSION}), libqt6gui6 (>= ${Qt6_VERSION}), libqt6widgets6 (>= ${Qt6_VERSION}), qt6-qpa-plugins")
 endif()
