@@ -10,6 +10,10 @@ TAVRENOS_PACKAGES=(cmake ninja-build g++ libgtest-dev libgmock-dev qt6-base-dev 
 # runtimes, Google Benchmark, and bc and hyperfine for the side-by-side throughput run.
 TAVRENOS_HARDENING_PACKAGES=(clang libclang-rt-14-dev libbenchmark-dev bc hyperfine)
 
+# Packages to check the Debian package: lintian, hardening-check (in devscripts), appstreamcli;
+# dpkg-dev for dpkg-shlibdeps, which gives the package its library dependencies.
+TAVRENOS_PACKAGE_PACKAGES=(lintian devscripts appstream dpkg-dev)
+
 # ensure_packages PKG...: installs what is missing (as root), or prints the apt-get line and fails.
 ensure_packages() {
     local missing=() p
