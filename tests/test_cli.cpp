@@ -141,6 +141,8 @@ class Child {
 };
 
 Child::Child(const Launch& s) : typed_(s.typed) {
+    // A program that has stopped reading makes the test's writes fail, not end the test.
+    std::signal(SIGPIPE, SIG_IGN);
     int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
     int master = -1, slave = -1;
     if (s.out == Out::Terminal) {
