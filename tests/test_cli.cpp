@@ -73,6 +73,7 @@ struct Launch {
     std::string ready{};         // in the pipe before the program starts (at most a pipe's buffer)
     bool ignore_sigpipe = false; // the program starts with SIGPIPE ignored
     bool one_processor = false;  // the program may run on one processor only
+    bool nonblocking = false;    // standard input and output are left non-blocking
     std::string locale = "C";    // LC_ALL
 };
 
@@ -194,6 +195,9 @@ Child::Child(const Launch& s) : typed_(s.typed) {
             CPU_ZERO(&set);
             CPU_SET(first, &set);
             sched_setaffinity(0, sizeof set, &set);
+        }
+        if (s.nonblocking) {
+            for (int fd : {STDIN_FILENO, STDOUT_FILENO}) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         }
         setenv("LC_ALL", s.locale.c_str(), 1);
         execv(argv[0], argv.data());
@@ -493,6 +497,13 @@ TEST(BatchEvaluator, AnswersEachLineBeforeWaiting) {
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, "2\n4\n");
     }
+}
+
+// Descriptors that another program left non-blocking are waited for, not taken as failed.
+TEST(BatchEvaluator, NonBlockingDescriptors) {
+    Ran r = run({.args = {"--json"}, .nonblocking = true}, "1+1\n", 100000);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 100000);
 }
 
 // However long the lines, or a line without end, memory stays within a small bound; a line

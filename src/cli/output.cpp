@@ -1,5 +1,6 @@
 #include "output.hpp"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -162,6 +163,11 @@ void Output::write_all(std::string_view s) {
         const ssize_t n = ::write(fd_, s.data(), s.size());
         if (n < 0) {
             if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) { // a descriptor left non-blocking
+                pollfd p{fd_, POLLOUT, 0};
+                poll(&p, 1, -1);
+                continue;
+            }
             throw WriteError{errno};
         }
         s.remove_prefix(static_cast<std::size_t>(n));
