@@ -147,7 +147,8 @@ Child::Child(const Launch& s) : typed_(s.typed) {
     int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
     int master = -1, slave = -1;
     if (s.out == Out::Terminal) {
-        if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("no pseudo-terminal");
+        if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+            throw std::runtime_error("no pseudo-terminal");
         // No echo of what is typed, and the output as the program wrote it.
         termios t{};
         tcgetattr(slave, &t);
@@ -158,9 +159,11 @@ Child::Child(const Launch& s) : typed_(s.typed) {
         fcntl(slave, F_SETFD, FD_CLOEXEC);
     }
     if (!s.typed && s.stdin_file.empty() && pipe2(in, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
-    if ((s.out == Out::Pipe || s.out == Out::Gone) && pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+    if ((s.out == Out::Pipe || s.out == Out::Gone) && pipe2(out, O_CLOEXEC) != 0)
+        throw std::runtime_error("no pipe");
     if (pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
-    if (!s.ready.empty() && write(in[1], s.ready.data(), s.ready.size()) != static_cast<ssize_t>(s.ready.size()))
+    if (!s.ready.empty() &&
+        write(in[1], s.ready.data(), s.ready.size()) != static_cast<ssize_t>(s.ready.size()))
         throw std::runtime_error("the ready input does not fit the pipe");
 
     std::vector<std::string> words{TAVRENOS_EVAL};
@@ -225,7 +228,8 @@ bool Child::pump(const std::function<bool()>& done) {
         if (out_fd_ >= 0) fds.push_back({out_fd_, POLLIN, 0});
         if (err_fd_ >= 0) fds.push_back({err_fd_, POLLIN, 0});
         if (fds.empty()) return done();
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         const int r = poll(fds.data(), fds.size(), static_cast<int>(left.count()));
         if (r < 0 && errno != EINTR) return false;
@@ -439,10 +443,11 @@ TEST(BatchEvaluator, WriteErrors) {
     };
     const std::vector<Case> cases = {
         {"an argument to a full device", {.args = {"1+1"}, .out = Out::Full}, 0, "No space left on device"},
-        {"the version to a full device", {.args = {"--version"}, .out = Out::Full}, 0, "No space left on device"},
+        {"the version to a full device", {.args = {"--version"}, .out = Out::Full}, 0,
+         "No space left on device"},
         {"closed standard output", {.args = {"--json"}, .out = Out::Closed}, 1000000, "Bad file descriptor"},
-        {"the reader gone, SIGPIPE ignored", {.args = {"--json"}, .out = Out::Gone, .ignore_sigpipe = true}, 1000000,
-         "Broken pipe"},
+        {"the reader gone, SIGPIPE ignored", {.args = {"--json"}, .out = Out::Gone, .ignore_sigpipe = true},
+         1000000, "Broken pipe"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -580,12 +585,13 @@ TEST(BatchEvaluator, LinesAtTheInputLimit) {
         {"the limit", ones(limit), "No error", limit},
         {"the limit and a carriage return", ones(limit) + "\r", "No error", limit},
         {"one over", ones(limit) + "1", " Error occured. Runstring TOO long.", limit},
-        {"one over, a blank before the last", ones(limit - 2) + "+ 1", " Error occured. Runstring TOO long.", limit},
+        {"one over, a blank before the last", ones(limit - 2) + "+ 1", " Error occured. Runstring TOO long.",
+         limit},
         {"within blanks", blanks + "1+1" + blanks, "No error", limit},
         {"the limit within blanks", blanks + ones(limit) + blanks + "\r", "No error", limit},
         {"blanks only", blanks, " Error occured. Empty runstring.", limit},
-        {"carriage returns, the last dropped", std::string(limit + 1, '\r'), " Error occured. Invalid characters in runstring.",
-         limit},
+        {"carriage returns, the last dropped", std::string(limit + 1, '\r'),
+         " Error occured. Invalid characters in runstring.", limit},
     };
     std::string input;
     for (const Case& c : cases) input += c.line + "\n";
@@ -649,7 +655,8 @@ TEST(BatchEvaluator, ControlCharactersAtATerminal) {
     const std::vector<Case> cases = {
         {"readable, at a terminal", {.args = {odd}, .out = Out::Terminal}, "> \\x1b[2J\\x071\\x7f\\x9b"},
         {"readable, in a pipe", {.args = {odd}}, "> " + odd.substr(0, 7) + "\xC2\x9B"},
-        {"JSON, at a terminal", {.args = {"--json", odd}, .out = Out::Terminal}, "{\"input\":\"\\u001b[2J\\u00071\x7f\xC2\x9B\","},
+        {"JSON, at a terminal", {.args = {"--json", odd}, .out = Out::Terminal},
+         "{\"input\":\"\\u001b[2J\\u00071\x7f\xC2\x9B\","},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -679,7 +686,8 @@ TEST(BatchEvaluator, Utf8AtATerminalAndWhenAsked) {
         {"an argument", {.args = {times}, .out = Out::Terminal, .locale = utf8}, "", "> " + times},
         {"typed, not Latin-1", {.out = Out::Terminal, .typed = true, .locale = utf8}, euro + "\n",
          "> 2\xC3\xA2\\x82\xC2\xAC" "3"},
-        {"typed, no UTF-8 locale", {.out = Out::Terminal, .typed = true}, times + "\n", "> 2\xC3\x83\\x97" "3"},
+        {"typed, no UTF-8 locale", {.out = Out::Terminal, .typed = true}, times + "\n",
+         "> 2\xC3\x83\\x97" "3"},
         {"piped", {.locale = utf8}, times + "\n", "> 2\xC3\x83\xC2\x97" "3"},
         {"piped, --utf8", {.args = {"--utf8"}}, times + "\n", "> " + times},
         {"JSON, --utf8", {.args = {"--json", "--utf8", times}}, "", "{\"input\":\"" + times + "\","},
@@ -735,8 +743,8 @@ TEST(BatchEvaluator, VersionHelpAndUsageErrors) {
         }
     }
     const std::string help = run({.args = {"--help"}}).out;
-    for (const char* part : {"--json", "-q, --value", "-f, --file FILE", "-j, --jobs N", "--utf8", "-V, --version",
-                             "Exit status: 0", "1 after a read or write error", "2 for a usage"})
+    for (const char* part : {"--json", "-q, --value", "-f, --file FILE", "-j, --jobs N", "--utf8",
+                             "-V, --version", "Exit status: 0", "1 after a read or write error", "2 for a usage"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 

@@ -77,7 +77,8 @@ struct Options {
 enum class Action { Run, Help, Version, Usage };
 
 bool parse_jobs(std::string_view s, std::size_t& jobs) {
-    if (s.empty() || s.size() > 4 || s.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    if (s.empty() || s.size() > 4 || s.find_first_not_of("0123456789") != std::string_view::npos)
+        return false;
     jobs = std::stoul(std::string(s));
     return jobs >= 1 && jobs <= kMaxJobs;
 }
@@ -290,7 +291,8 @@ int main(int argc, char** argv) {
     case Action::Help: return print(kUsage);
     case Action::Version: return print("tavrenos-eval " TAVRENOS_VERSION "\n");
     case Action::Usage:
-        std::fprintf(stderr, "tavrenos-eval: %s\nTry 'tavrenos-eval --help' for more information.\n", problem.c_str());
+        std::fprintf(stderr, "tavrenos-eval: %s\nTry 'tavrenos-eval --help' for more information.\n",
+                     problem.c_str());
         return 2;
     case Action::Run: break;
     }

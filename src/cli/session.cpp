@@ -117,7 +117,8 @@ void Session::run() {
     if (n == 0) return;
     // A few parts for each thread, and none so small that handing it over costs more than it
     // takes: at least 64 lines, or 64 KiB of text when the lines are long.
-    const std::size_t least = std::clamp<std::size_t>(n * (std::size_t{1} << 16) / std::max<std::size_t>(bytes_, 1), 1, 64);
+    const std::size_t least =
+        std::clamp<std::size_t>(n * (std::size_t{1} << 16) / std::max<std::size_t>(bytes_, 1), 1, 64);
     part_ = std::max(least, n / (4 * threads_) + 1);
     std::vector<std::uint16_t>& radix_before = radix_before_;
     radix_before.resize(n);
@@ -161,7 +162,8 @@ void Session::run() {
         std::string& text = texts[first / part_];
         text.clear();
         text.reserve((last - first) * (style_.form == Form::Json ? 320 : 160));
-        for (std::size_t k = first; k < last; ++k) write_answer(text, style_, lines_[k], shown[k], outcomes[k]);
+        for (std::size_t k = first; k < last; ++k)
+            write_answer(text, style_, lines_[k], shown[k], outcomes[k]);
     });
     for (const auto& t : texts) out_.put(t);
     xxxx::BIT_HEX_OCT = radix_;
