@@ -744,7 +744,8 @@ TEST(BatchEvaluator, VersionHelpAndUsageErrors) {
     }
     const std::string help = run({.args = {"--help"}}).out;
     for (const char* part : {"--json", "-q, --value", "-f, --file FILE", "-j, --jobs N", "--utf8",
-                             "-V, --version", "Exit status: 0", "1 after a read or write error", "2 for a usage"})
+                             "-V, --version", "Exit status: 0", "1 after a read or write error",
+                             "2 for a usage"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 
