@@ -196,12 +196,7 @@ void read_lines(int fd, const std::string& name, bool utf8, Session& session) {
         if (!input_ready(fd)) session.answer();
         const ssize_t n = read(fd, buf.data(), buf.size());
         if (n < 0) {
-            if (errno == EINTR) continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK) { // a descriptor left non-blocking
-                pollfd p{fd, POLLIN, 0};
-                poll(&p, 1, -1);
-                continue;
-            }
+            if (try_again(fd, POLLIN)) continue;
             throw ReadError{name, errno}; // a line cut by the error is not taken
         }
         if (n == 0) break;

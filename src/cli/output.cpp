@@ -136,6 +136,14 @@ void write_answer(std::string& out, Style style, const Line& line, const Shown& 
     }
 }
 
+bool try_again(int fd, short events) {
+    if (errno == EINTR) return true;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+    pollfd p{fd, events, 0}; // a descriptor that another program left non-blocking
+    poll(&p, 1, -1);
+    return true;
+}
+
 void Output::put(std::string_view s) {
     if (buffer_.size() + s.size() > kFlushAt) {
         flush();
@@ -162,12 +170,7 @@ void Output::write_all(std::string_view s) {
     while (!s.empty()) {
         const ssize_t n = ::write(fd_, s.data(), s.size());
         if (n < 0) {
-            if (errno == EINTR) continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK) { // a descriptor left non-blocking
-                pollfd p{fd_, POLLOUT, 0};
-                poll(&p, 1, -1);
-                continue;
-            }
+            if (try_again(fd_, POLLOUT)) continue;
             throw WriteError{errno};
         }
         s.remove_prefix(static_cast<std::size_t>(n));

@@ -20,6 +20,10 @@ struct WriteError {
     int error;
 };
 
+// After a read or a write of fd that failed: whether to try it again (interrupted, or would
+// wait: then it has waited until fd is ready for events).
+bool try_again(int fd, short events);
+
 // A file descriptor written through a buffer. Every write is checked, and a failed one throws
 // WriteError: nothing is written after it.
 class Output {
