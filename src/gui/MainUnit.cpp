@@ -14,12 +14,15 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStatusBar>
+#include <QToolTip>
 
+#include <limits>
 #include <memory>
 #include <string>
 
 #include "fonts.hpp"
 #include "help.hpp"
+#include "input_line.hpp"
 #include "request.hpp"
 
 TMainForm* MainForm = nullptr;
@@ -99,6 +102,11 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
     // what the user types.
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setCompleter(nullptr);
+    // The input line takes a text of any length: the evaluators refuse what is too long, so an
+    // overlong text is never cut to a shorter one that evaluates.
+    ComboBox1->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+    ComboBox1->setValidator(new gui::InputValidator(
+        [this](const QString& character) { refuse_character(character); }, ComboBox1));
     ComboBox1->setAccessibleName(QStringLiteral("Arithmetical expr"));
     set_hint(ComboBox1, QStringLiteral("Input your calculation here and push return"), true);
     ComboBox1->installEventFilter(this);
@@ -353,6 +361,14 @@ void TMainForm::set_history(const QStringList& entries) {
     ComboBox1->setCurrentIndex(-1);
     line->setText(typed);
     line->setCursorPosition(cursor);
+}
+
+void TMainForm::refuse_character(const QString& character) {
+    QToolTip::showText(ComboBox1->mapToGlobal(QPoint(0, ComboBox1->height())),
+                       QStringLiteral("\"%1\" was not entered: the calculator takes the characters of "
+                                      "Latin-1 only.")
+                           .arg(character),
+                       ComboBox1);
 }
 
 void TMainForm::copy_to_clipboard(const QLineEdit* box) {

@@ -76,6 +76,8 @@ class TMainForm : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // Says at the input line that an edit was not taken because it brought in this character.
+    void refuse_character(const QString& character);
     void copy_to_clipboard(const QLineEdit* box);
     void set_history(const QStringList& entries);
 };

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <functional>
 #include <memory>
@@ -315,6 +316,48 @@ class WindowTest : public QObject {
             QTest::keyClick(form->windowHandle(), Qt::Key_Return);
             QCOMPARE(form->ComboBox1->count(), 1);
         }
+    }
+
+    void overlong_input_is_kept_whole_and_refused() {
+        // Pasted: the input line keeps all 40001 characters, and both evaluators refuse the text.
+        const QString sum = QStringLiteral("1") + QStringLiteral("+1").repeated(20000);
+        QGuiApplication::clipboard()->setText(sum);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form->ComboBox1->currentText(), sum);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(form->Edit1->text(), QStringLiteral("Not a real expression"));
+        QCOMPARE(form->StatusBar1->currentMessage(), QStringLiteral(" Error occured. Runstring TOO long."));
+        QCOMPARE(form->Color(), calc::clRed);
+        QCOMPARE(history(), QStringList{sum});
+    }
+
+    void input_line_takes_one_line_of_latin1() {
+        QWidget* line = QApplication::focusWidget();
+        QTest::keyClicks(line, QStringLiteral("2*"));
+        // Pasted line breaks of every kind become blanks.
+        QGuiApplication::clipboard()->setText(QStringLiteral("3\r\n+4\n-5\r+\u00d7"));
+        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("2*3 +4 -5 +\u00d7"));
+        QTest::keyClick(line, Qt::Key_Backspace);
+
+        // A character outside Latin-1, pasted or typed, is not taken, and the input line says so.
+        const QString before = form->ComboBox1->currentText();
+        for (const auto& [pasted, refused] :
+             {std::pair{QStringLiteral("7\u20ac"), QStringLiteral("\u20ac")},
+              std::pair{QStringLiteral("\U0001F600"), QStringLiteral("\U0001F600")}}) {
+            QToolTip::hideText();
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(form->ComboBox1->currentText(), before);
+            QTRY_VERIFY(QToolTip::isVisible());
+            QVERIFY2(QToolTip::text().contains(QLatin1Char('"') + refused + QLatin1Char('"')),
+                     qPrintable(QToolTip::text()));
+        }
+        QTest::sendKeyEvent(QTest::Click, line, Qt::Key_unknown, QStringLiteral("\u20ac"), Qt::NoModifier);
+        QCOMPARE(form->ComboBox1->currentText(), before);
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(history(), QStringList{before});
+        QCOMPARE(form->Edit2->text(), QStringLiteral("5")); // 2*3+4-5
     }
 
     void history_keeps_every_entry_as_typed() {
