@@ -4,16 +4,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStatusBar>
+#include <QTableView>
 #include <QToolTip>
 
 #include <limits>
@@ -24,6 +24,7 @@
 #include "help.hpp"
 #include "input_line.hpp"
 #include "request.hpp"
+#include "stack.hpp"
 
 TMainForm* MainForm = nullptr;
 
@@ -74,11 +75,31 @@ QLineEdit* result_box(QWidget* owner, const char* name, const QRect& geometry, c
     return box;
 }
 
-#ifdef Q_OS_WIN
-constexpr char line_break[] = "\r\n";
-#else
-constexpr char line_break[] = "\n";
-#endif
+// The drop-down list of the history: rows of one height that are never measured one by one, so
+// that the list opens at once however long the history is. It has one column, and Home and End
+// go to the first and the last entry, as in a list.
+class HistoryView : public QTableView {
+  protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (action == MoveHome || action == MoveEnd) modifiers |= Qt::ControlModifier;
+        return QTableView::moveCursor(action, modifiers);
+    }
+};
+
+QTableView* history_view() {
+    auto* view = new HistoryView;
+    view->horizontalHeader()->hide();
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setMinimumSectionSize(0);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
+    view->setShowGrid(false);
+    view->setWordWrap(false);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return view;
+}
 
 } // namespace
 
@@ -102,6 +123,14 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
     // what the user types.
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setCompleter(nullptr);
+    stack_ = new gui::StackModel(ComboBox1);
+    ComboBox1->setModel(stack_);
+    ComboBox1->setView(history_view());
+    // Neither the size of the box nor leaving the input line looks at every entry: the box keeps
+    // its designed size, and the stock search of the history for the typed text, which would make
+    // a matching entry current, is not made (the window alone decides what is current).
+    ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    disconnect(ComboBox1->lineEdit(), &QLineEdit::editingFinished, ComboBox1, nullptr);
     // The input line takes a text of any length: the evaluators refuse what is too long, so an
     // overlong text is never cut to a shorter one that evaluates.
     ComboBox1->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
@@ -220,13 +249,10 @@ void TMainForm::ComboBox1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifier
 
     // The new entry becomes the current item, so that the Up arrow recalls the one before it;
     // the input line keeps exactly what was typed, with the cursor where it was.
-    QLineEdit* line = ComboBox1->lineEdit();
-    const QString typed = line->text();
-    const int cursor = line->cursorPosition();
-    for (const std::string& entry : d.history) ComboBox1->addItem(chars(entry));
-    ComboBox1->setCurrentIndex(ComboBox1->count() - 1);
-    if (line->text() != typed) line->setText(typed);
-    line->setCursorPosition(cursor);
+    keep_line([&] {
+        for (const std::string& entry : d.history) stack_->append(entry);
+        ComboBox1->setCurrentIndex(ComboBox1->count() - 1);
+    });
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
@@ -318,48 +344,26 @@ QString TMainForm::stack_file_name(const QString& chosen) {
 }
 
 bool TMainForm::open_stack(const QString& path, QString& why) {
-    QFile file(path);
-    QByteArray content;
-    if (file.open(QIODevice::ReadOnly)) content = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-        why = QStringLiteral("The stack could not be read from %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    QStringList entries;
-    for (qsizetype start = 0; start < content.size();) {
-        qsizetype end = content.indexOf('\n', start);
-        const qsizetype next = end < 0 ? content.size() : end + 1;
-        if (end < 0)
-            end = content.size();
-        else if (end > start && content[end - 1] == '\r')
-            --end;
-        entries << QString::fromLatin1(content.constData() + start, end - start);
-        start = next;
-    }
-    set_history(entries);
+    std::optional<std::string> content = gui::read_stack_file(path, why);
+    if (!content) return false;
+    // The input line keeps what was typed; no entry is current.
+    keep_line([&] {
+        stack_->read_lines(std::move(*content));
+        ComboBox1->setCurrentIndex(-1);
+    });
     return true;
 }
 
 bool TMainForm::save_stack(const QString& path, QString& why) const {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        for (int i = 0; i < ComboBox1->count(); ++i)
-            file.write(ComboBox1->itemText(i).toLatin1() + line_break);
-        if (file.commit()) return true;
-    }
-    why = QStringLiteral("The stack could not be saved to %1: %2").arg(path, file.errorString());
-    return false;
+    return gui::save_stack_file(path, *stack_, why);
 }
 
-void TMainForm::set_history(const QStringList& entries) {
-    // The input line keeps what was typed; no entry is current.
+void TMainForm::keep_line(const std::function<void()>& change) {
     QLineEdit* line = ComboBox1->lineEdit();
     const QString typed = line->text();
     const int cursor = line->cursorPosition();
-    ComboBox1->clear();
-    ComboBox1->addItems(entries);
-    ComboBox1->setCurrentIndex(-1);
-    line->setText(typed);
+    change();
+    if (line->text() != typed) line->setText(typed);
     line->setCursorPosition(cursor);
 }
 

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
 class QAction;
 class QComboBox;
@@ -14,6 +15,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStatusBar;
+namespace gui {
+class StackModel;
+}
 
 class TMainForm : public QWidget {
     Q_OBJECT
@@ -63,7 +67,8 @@ class TMainForm : public QWidget {
     // The stack file operations without their dialogs. One history entry per line, each
     // entry's characters as the bytes of the line (Latin-1). On failure the reason is in why.
     // Opening replaces the history (a "\r" before a line break is dropped) and leaves it as it
-    // was when the file cannot be read; saving replaces the file whole or not at all.
+    // was when the file cannot be read: only a regular file of at most 64 MiB is read. Saving
+    // replaces a regular file whole or not at all, and nothing else.
     bool open_stack(const QString& path, QString& why);
     bool save_stack(const QString& path, QString& why) const;
     // The file a chosen save name stands for: ".stk" is appended unless the name already ends
@@ -79,7 +84,11 @@ class TMainForm : public QWidget {
     // Says at the input line that an edit was not taken because it brought in this character.
     void refuse_character(const QString& character);
     void copy_to_clipboard(const QLineEdit* box);
-    void set_history(const QStringList& entries);
+    // Makes a change to the history that leaves the input line's text and cursor as they were
+    // (the combo box would put the current entry's text there).
+    void keep_line(const std::function<void()>& change);
+
+    gui::StackModel* stack_; // the drop-down list's entries
 };
 
 extern TMainForm* MainForm;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -27,10 +29,14 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include "MainUnit.hpp"
 #include "help.hpp"
 #include "help_config.hpp"
 #include "request.hpp"
+#include "stack.hpp"
 
 namespace {
 
@@ -123,6 +129,16 @@ class WindowTest : public QObject {
     }
 
     QString path(const QString& name) const { return dir->filePath(name); }
+
+    // A character device (major number 1) of the test's folder: a node of its own where the test
+    // may make one, else a link to the system's device of that kind.
+    QString device(const QString& name, unsigned minor, const char* system) const {
+        const QString node = path(name);
+        const QByteArray native = QFile::encodeName(node);
+        if (::mknod(native.constData(), S_IFCHR | 0666, makedev(1, minor)) != 0)
+            QFile::link(QString::fromLatin1(system), node);
+        return node;
+    }
 
     // Chooses a file in a file dialog as a user would, and confirms it.
     static void choose_file(QFileDialog* dialog, const QString& file) {
@@ -604,13 +620,51 @@ class WindowTest : public QObject {
     void stack_that_cannot_be_read_leaves_the_history() {
         enter(QStringLiteral("1+2"));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("*3"));
-        for (const QString& bad : {path(QStringLiteral("missing.stk")), dir->path()}) {
+        // One byte more than a stack file may hold (a sparse file), a FIFO that no one writes
+        // to, an endless device: none is read, none makes the window wait.
+        const QString huge = path(QStringLiteral("huge.stk"));
+        {
+            QFile f(huge);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(gui::max_stack_file_size + 1));
+        }
+        const QString fifo = path(QStringLiteral("fifo.stk"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString zero = device(QStringLiteral("zero.stk"), 5, "/dev/zero");
+        const QList<QPair<QString, QString>> bad{{path(QStringLiteral("missing.stk")), {}},
+                                                 {dir->path(), QStringLiteral("a folder")},
+                                                 {huge, QStringLiteral("larger than 64 MiB")},
+                                                 {fifo, QStringLiteral("a FIFO")},
+                                                 {zero, QStringLiteral("a character device")}};
+        for (const auto& [name, says] : bad) {
             QString why;
-            QVERIFY(!form->open_stack(bad, why));
-            QVERIFY2(why.contains(bad), qPrintable(why));
+            QVERIFY(!form->open_stack(name, why));
+            QVERIFY2(why.contains(name) && why.contains(says), qPrintable(why));
             QCOMPARE(history(), QStringList{QStringLiteral("1+2")});
             QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("1+2*3"));
         }
+    }
+
+    void huge_history_opens_its_list_at_once() {
+        // A million entries: the list's rows are of one height and laid out only where they show.
+        QByteArray content;
+        for (int i = 0; i < 1000000; ++i) content += QByteArray::number(i) + "+1\n";
+        write_bytes(path(QStringLiteral("big.stk")), content);
+        QString why;
+        QVERIFY2(form->open_stack(path(QStringLiteral("big.stk")), why), qPrintable(why));
+        QCOMPARE(form->ComboBox1->count(), 1000000);
+        auto* view = qobject_cast<QTableView*>(form->ComboBox1->view());
+        QVERIFY(view);
+        QCOMPARE(view->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QWidget* list = QApplication::activePopupWidget()->focusWidget();
+        QVERIFY(list);
+        QTest::keyClick(list, Qt::Key_End);
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("999999+1"));
     }
 
     void failed_save_keeps_the_earlier_file() {
