@@ -334,8 +334,22 @@ void TMainForm::SaveStack1Click() {
                               QStringLiteral("%1 already exists.\nDo you want to replace it?")
                                   .arg(QFileInfo(path).fileName())) != QMessageBox::Yes)
         return;
+    // Every entry that the input line can hold reads back as it was saved; an entry from a
+    // stack file that ends in a carriage return would lose it, and is not saved without asking.
+    const int changed = stack_->first_changed_by_reading();
+    if (changed >= 0 &&
+        !ask(QStringLiteral("Entry %1 of the stack would not read back from the file as it is: it ends in a "
+                            "carriage return, which is read as part of the line break.\nSave it all the "
+                            "same?")
+                 .arg(changed + 1)))
+        return;
     QString why;
     if (!save_stack(path, why)) QMessageBox::warning(this, QStringLiteral("Save stack file"), why);
+}
+
+bool TMainForm::ask(const QString& question) {
+    return QMessageBox::question(this, QStringLiteral("Save stack file"), question,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 QString TMainForm::stack_file_name(const QString& chosen) {

@@ -81,6 +81,8 @@ class TMainForm : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // Asks a question of the stack save, answered No unless the user chooses Yes.
+    bool ask(const QString& question);
     // Says at the input line that an edit was not taken because it brought in this character.
     void refuse_character(const QString& character);
     void copy_to_clipboard(const QLineEdit* box);

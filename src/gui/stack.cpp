@@ -127,7 +127,6 @@ void StackModel::write_lines(const std::function<bool(std::string_view)>& write)
 int StackModel::first_changed_by_reading() const {
     for (int row = 0; row < rowCount(); ++row) {
         const std::string_view e = entry(row);
-        if (e.find('\n') != std::string_view::npos) return row;
         if (line_break == "\n" && !e.empty() && e.back() == '\r') return row;
     }
     return -1;

@@ -41,8 +41,9 @@ class StackModel : public QAbstractListModel {
     // Hands the stack file's content to write, in pieces: each entry followed by the platform's
     // line break. Stops when write returns false.
     void write_lines(const std::function<bool(std::string_view)>& write) const;
-    // The first entry that would not read back as it is (it holds a line break, or ends in a
-    // "\r" that reading drops before a "\n"), or -1.
+    // The first entry that would not read back as it is, or -1. No entry holds a line break (the
+    // input line turns them into blanks, and reading splits at them), but one read from a file
+    // may end in a "\r", which reading would take as part of its line break.
     int first_changed_by_reading() const;
 
   private:

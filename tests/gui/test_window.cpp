@@ -29,8 +29,10 @@
 #include <functional>
 #include <memory>
 
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include "MainUnit.hpp"
 #include "help.hpp"
@@ -684,21 +686,89 @@ class WindowTest : public QObject {
                  QStringList{QString(250, QLatin1Char('a')) + ".stk"});
     }
 
+    // What the save dialog is when it shows, and the name of the test's folder chosen in it.
+    std::function<void(QWidget*)> save_as(const QString& name) {
+        return [this, name](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->objectName(), QStringLiteral("SaveDialog1"));
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Save stack file"));
+            QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("Stack files (*.stk)")});
+            QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+            QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(), QStringLiteral("calculator"));
+            choose_file(dialog, path(name));
+        };
+    }
+
+    void save_replaces_only_regular_files() {
+        enter(QStringLiteral("5-1"));
+        const QString fifo = path(QStringLiteral("fifo.stk"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString null = device(QStringLiteral("null.stk"), 3, "/dev/null");
+        const QList<QPair<QString, QString>> refused{{dir->path(), QStringLiteral("a folder")},
+                                                     {fifo, QStringLiteral("a FIFO")},
+                                                     {null, QStringLiteral("a character device")}};
+        for (const auto& [name, says] : refused) {
+            QString why;
+            QVERIFY(!form->save_stack(name, why));
+            QVERIFY2(why.contains(name) && why.contains(says), qPrintable(why));
+        }
+        struct stat st {};
+        QVERIFY(::lstat(QFile::encodeName(fifo).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+        QVERIFY(::stat(QFile::encodeName(null).constData(), &st) == 0 && S_ISCHR(st.st_mode));
+
+        // A folder that takes no new file, for a user who may not write there (root may write
+        // anywhere: the save then runs with the file permissions of another user).
+        const QString locked = path(QStringLiteral("locked"));
+        QVERIFY(QDir().mkdir(locked));
+        const auto read_and_enter = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                    QFile::ReadOther | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(dir->path(), read_and_enter | QFile::WriteOwner));
+        QVERIFY(QFile::setPermissions(locked, read_and_enter));
+        const bool root = ::geteuid() == 0;
+        if (root) ::setfsuid(65534);
+        QString why;
+        const bool saved = form->save_stack(locked + QStringLiteral("/x.stk"), why);
+        if (root) ::setfsuid(0);
+        QVERIFY(!saved);
+        QVERIFY2(why.contains(locked) && why.contains(QStringLiteral("must be writable")), qPrintable(why));
+        QVERIFY(QDir(locked).isEmpty());
+    }
+
+    void save_asks_before_an_entry_that_would_not_read_back() {
+        // An entry ending in a carriage return can only come from a file ("a\r" + "\r\n").
+        write_bytes(path(QStringLiteral("r.stk")), "1\na\r\r\n2\n");
+        QString why;
+        QVERIFY(form->open_stack(path(QStringLiteral("r.stk")), why));
+        QCOMPARE(history(), (QStringList{QStringLiteral("1"), QStringLiteral("a\r"), QStringLiteral("2")}));
+        for (const bool yes : {false, true}) {
+            bool asked = false;
+            on_modal([&, yes](QWidget* modal) {
+                on_modal(
+                    [yes](QWidget* box) {
+                        auto* question = qobject_cast<QMessageBox*>(box);
+                        QVERIFY(question);
+                        QVERIFY2(question->text().contains(QStringLiteral("Entry 2 ")),
+                                 qPrintable(question->text()));
+                        QCOMPARE(question->defaultButton(), question->button(QMessageBox::No));
+                        if (yes)
+                            QTest::mouseClick(question->button(QMessageBox::Yes), Qt::LeftButton);
+                        else
+                            QTest::keyClick(question, Qt::Key_Return); // the default
+                    },
+                    &asked);
+                save_as(QStringLiteral("r2"))(modal);
+            });
+            press(Qt::Key_S, Qt::ControlModifier);
+            QVERIFY(asked);
+            QCOMPARE(QFile::exists(path(QStringLiteral("r2.stk"))), yes);
+        }
+        QCOMPARE(file_bytes(path(QStringLiteral("r2.stk"))), QByteArray("1\na\r\n2\n"));
+    }
+
     void save_stack_through_its_dialog() {
         enter(QStringLiteral("6*7"));
-        auto choose = [this](const QString& name) {
-            return [this, name](QWidget* modal) {
-                auto* dialog = qobject_cast<QFileDialog*>(modal);
-                QVERIFY(dialog);
-                QCOMPARE(dialog->objectName(), QStringLiteral("SaveDialog1"));
-                QCOMPARE(dialog->windowTitle(), QStringLiteral("Save stack file"));
-                QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("Stack files (*.stk)")});
-                QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
-                QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(),
-                         QStringLiteral("calculator"));
-                choose_file(dialog, path(name));
-            };
-        };
+        auto choose = [this](const QString& name) { return save_as(name); };
 
         // Ctrl+S; a name ending in '.STK' still gets ".stk".
         bool seen = false;
