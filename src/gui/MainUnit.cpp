@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -298,41 +299,54 @@ void TMainForm::Exit1Click() {
     close();
 }
 
-void TMainForm::OpenStack1Click() {
-    if (!OpenDialog1) {
-        OpenDialog1 = new QFileDialog(this);
-        OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-        OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-        OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+QString TMainForm::run_stack_dialog(QFileDialog*& dialog, const char* name, QFileDialog::AcceptMode mode,
+                                    const QString& title, const QStringList& filters, const QString& file) {
+    if (!dialog) {
+        dialog = new QFileDialog(this);
+        dialog->setObjectName(QString::fromLatin1(name));
+        dialog->setAcceptMode(mode);
+        dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                            : QFileDialog::AnyFile);
+        // Qt's own dialog on every desktop: the one whose filters behave as set here.
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        // "*.*" stands for all files, as on the system the filter comes from, names without a dot
+        // included.
+        connect(dialog, &QFileDialog::filterSelected, dialog, [d = dialog](const QString& filter) {
+            if (!filter.endsWith(QStringLiteral("(*.*)"))) return;
+            if (auto* files = d->findChild<QFileSystemModel*>()) files->setNameFilters({QStringLiteral("*")});
+        });
     }
-    OpenDialog1->setWindowTitle(QStringLiteral("Open stack file"));
-    OpenDialog1->setNameFilters({QStringLiteral("Stack files (*.stk)"), QStringLiteral("All files (*.*)")});
-    OpenDialog1->selectFile(QStringLiteral("calculator.stk"));
-    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty()) return;
+    dialog->setWindowTitle(title);
+    dialog->setNameFilters(filters);
+    if (!last_folder_.isEmpty()) dialog->setDirectory(last_folder_);
+    dialog->selectFile(file);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+    const QString chosen = dialog->selectedFiles().constFirst();
+    last_folder_ = QFileInfo(chosen).absolutePath();
+    return chosen;
+}
+
+void TMainForm::OpenStack1Click() {
+    const QString chosen = run_stack_dialog(
+        OpenDialog1, "OpenDialog1", QFileDialog::AcceptOpen, QStringLiteral("Open stack file"),
+        {QStringLiteral("Stack files (*.stk)"), QStringLiteral("All files (*.*)")},
+        QStringLiteral("calculator.stk"));
+    if (chosen.isEmpty()) return;
     QString why;
-    if (!open_stack(OpenDialog1->selectedFiles().constFirst(), why))
-        QMessageBox::warning(this, QStringLiteral("Open stack file"), why);
+    if (!open_stack(chosen, why)) QMessageBox::warning(this, QStringLiteral("Open stack file"), why);
 }
 
 void TMainForm::SaveStack1Click() {
-    if (!SaveDialog1) {
-        SaveDialog1 = new QFileDialog(this);
-        SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-        SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-        SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    }
-    SaveDialog1->setWindowTitle(QStringLiteral("Save stack file"));
-    SaveDialog1->setNameFilters({QStringLiteral("Stack files (*.stk)")});
-    SaveDialog1->selectFile(QStringLiteral("calculator"));
-    if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty()) return;
-    const QString chosen = SaveDialog1->selectedFiles().constFirst();
+    const QString chosen = run_stack_dialog(
+        SaveDialog1, "SaveDialog1", QFileDialog::AcceptSave, QStringLiteral("Save stack file"),
+        {QStringLiteral("Stack files (*.stk)")}, QStringLiteral("calculator"));
+    if (chosen.isEmpty()) return;
     const QString path = stack_file_name(chosen);
     // The dialog asked before replacing the name it was given; a name that gets ".stk" appended
     // may still be an existing file, which is not replaced without asking.
     if (path != chosen && QFileInfo::exists(path) &&
-        QMessageBox::question(this, QStringLiteral("Save stack file"),
-                              QStringLiteral("%1 already exists.\nDo you want to replace it?")
-                                  .arg(QFileInfo(path).fileName())) != QMessageBox::Yes)
+        !ask(
+            QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName())))
         return;
     // Every entry that the input line can hold reads back as it was saved; an entry from a
     // stack file that ends in a carriage return would lose it, and is not saved without asking.

@@ -2,6 +2,7 @@
 // it copies the widget texts into a calc::Display, runs the request and copies the display back.
 #pragma once
 
+#include <QFileDialog>
 #include <QStringList>
 #include <QWidget>
 
@@ -10,7 +11,6 @@
 
 class QAction;
 class QComboBox;
-class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -36,8 +36,7 @@ class TMainForm : public QWidget {
     QLabel* StaticText1;
     QLineEdit* Edit3;
     QStatusBar* StatusBar1;
-    // The two stack file dialogs, made the first time they are needed and kept, so that each
-    // remembers the folder last used.
+    // The two stack file dialogs, made the first time they are needed and kept.
     QFileDialog* OpenDialog1 = nullptr;
     QFileDialog* SaveDialog1 = nullptr;
 
@@ -81,6 +80,10 @@ class TMainForm : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // Shows a stack file dialog, made the first time it is needed. It starts in the folder that
+    // either dialog was last confirmed in. Returns the chosen file, or an empty text.
+    QString run_stack_dialog(QFileDialog*& dialog, const char* name, QFileDialog::AcceptMode mode,
+                             const QString& title, const QStringList& filters, const QString& file);
     // Asks a question of the stack save, answered No unless the user chooses Yes.
     bool ask(const QString& question);
     // Says at the input line that an edit was not taken because it brought in this character.
@@ -91,6 +94,7 @@ class TMainForm : public QWidget {
     void keep_line(const std::function<void()>& change);
 
     gui::StackModel* stack_; // the drop-down list's entries
+    QString last_folder_;    // where a stack file dialog was last confirmed
 };
 
 extern TMainForm* MainForm;

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
@@ -788,6 +789,7 @@ class WindowTest : public QObject {
                         auto* question = qobject_cast<QMessageBox*>(box);
                         QVERIFY(question);
                         QVERIFY(question->text().contains(QStringLiteral("y.stk")));
+                        QCOMPARE(question->defaultButton(), question->button(QMessageBox::No));
                         QTest::mouseClick(question->button(button), Qt::LeftButton);
                     },
                     &asked);
@@ -842,6 +844,52 @@ class WindowTest : public QObject {
         on_modal([](QWidget* modal) { QVERIFY(qobject_cast<QFileDialog*>(modal)); });
         press(Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(history(), (QStringList{QStringLiteral("1+1"), QStringLiteral("2+2")}));
+    }
+
+    void stack_dialogs_start_in_the_last_folder_and_list_all_files() {
+        const QString sub = path(QStringLiteral("sub"));
+        QVERIFY(QDir().mkdir(sub));
+        for (const char* name : {"a.stk", "b.txt", "nodot"})
+            write_bytes(sub + QLatin1Char('/') + name, "1\n");
+        // Opened from the test's folder, then saved in sub: Open starts in sub.
+        write_bytes(path(QStringLiteral("s.stk")), "4\n");
+        on_modal([this](QWidget* modal) {
+            choose_file(qobject_cast<QFileDialog*>(modal), path(QStringLiteral("s.stk")));
+        });
+        press(Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(history(), QStringList{QStringLiteral("4")});
+        on_modal(save_as(QStringLiteral("sub/x")));
+        press(Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(QFile::exists(sub + QStringLiteral("/x.stk")));
+
+        bool seen = false;
+        on_modal(
+            [&](QWidget* modal) {
+                auto* dialog = qobject_cast<QFileDialog*>(modal);
+                QVERIFY(dialog);
+                QCOMPARE(dialog->directory().absolutePath(), sub);
+                auto listed = [dialog, &sub] {
+                    QStringList names;
+                    auto* files = dialog->findChild<QFileSystemModel*>();
+                    const QModelIndex folder = files->index(sub);
+                    for (int i = 0; i < files->rowCount(folder); ++i)
+                        names << files->fileName(files->index(i, 0, folder));
+                    names.sort();
+                    return names;
+                };
+                QTRY_COMPARE(listed(), (QStringList{QStringLiteral("a.stk"), QStringLiteral("x.stk")}));
+                // "All files (*.*)", chosen in the list of file types, lists names without a dot too.
+                auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                QVERIFY(types);
+                types->setFocus();
+                QTest::keyClick(types, Qt::Key_Down);
+                QCOMPARE(types->currentText(), QStringLiteral("All files (*.*)"));
+                QTRY_COMPARE(listed(), (QStringList{QStringLiteral("a.stk"), QStringLiteral("b.txt"),
+                                                    QStringLiteral("nodot"), QStringLiteral("x.stk")}));
+            },
+            &seen);
+        press(Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(seen);
     }
 
     void context_menu_offers_the_actions_and_copies_results() {
