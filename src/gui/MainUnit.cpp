@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QToolTip>
 
+#include <chrono>
 #include <limits>
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@
 #include "help.hpp"
 #include "input_line.hpp"
 #include "request.hpp"
+#include "request_thread.hpp"
 #include "stack.hpp"
 
 TMainForm* MainForm = nullptr;
@@ -206,7 +208,14 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
     connect(CopyInteger1, &QAction::triggered, this, [this] { copy_to_clipboard(Edit3); });
     connect(Exit1, &QAction::triggered, this, &TMainForm::Exit1Click);
 
+    worker_ = std::make_unique<gui::RequestThread>(
+        [this] { QMetaObject::invokeMethod(this, &TMainForm::request_finished, Qt::QueuedConnection); });
+
     ComboBox1->setFocus();
+}
+
+TMainForm::~TMainForm() {
+    worker_.reset(); // before the controls that a result would be shown on
 }
 
 std::uint32_t TMainForm::Color() const {
@@ -224,16 +233,65 @@ void TMainForm::SetColor(std::uint32_t color) {
 void TMainForm::ComboBox1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) {
     (void)Sender;
     (void)Shift; // Shift+Return and Ctrl+Return count as Return
+    if (Key != calc::VK_RETURN) return;
+    // Requests run strictly in order: one entered while another runs waits until that one has
+    // shown its result.
+    waiting_.push_back(ComboBox1->currentText());
+    run_waiting();
+}
+
+bool TMainForm::calculating() const {
+    return calculating_;
+}
+
+void TMainForm::run_waiting() {
+    while (!calculating_ && !waiting_.empty()) {
+        const std::string text = bytes(waiting_.front());
+        waiting_.pop_front();
+        // The history entry first, whatever the evaluation then does. The new entry becomes the
+        // current item, so that the Up arrow recalls the one before it; the input line keeps
+        // exactly what was typed, with the cursor where it was.
+        keep_line([&] {
+            stack_->append(text);
+            ComboBox1->setCurrentIndex(ComboBox1->count() - 1);
+        });
+        worker_->start(text);
+        // A request that ends within a moment shows its result at once, as if it had run here;
+        // a longer one lets the window go on, and shows its result when it comes.
+        if (!worker_->wait_for(std::chrono::milliseconds(100))) {
+            calculating_ = true;
+            StatusBar1->showMessage(QStringLiteral("Calculating... (Esc cancels)"));
+            return;
+        }
+        show_result();
+    }
+}
+
+void TMainForm::request_finished() {
+    if (!calculating_ || !show_result()) return;
+    calculating_ = false;
+    run_waiting();
+}
+
+bool TMainForm::show_result() {
+    std::optional<gui::RequestThread::Result> result = worker_->take();
+    if (!result) return false;
+    if (!result->outcome) {
+        // Nothing of the request is shown: the boxes, the status line's text and the colour
+        // stay as they were, and the status line says what happened meanwhile.
+        StatusBar1->showMessage(
+            result->failure.empty()
+                ? QStringLiteral("Calculation cancelled")
+                : QStringLiteral("Calculation failed: %1").arg(QString::fromStdString(result->failure)));
+        return true;
+    }
     calc::Display d;
-    d.ComboBox1 = bytes(ComboBox1->currentText());
     d.Edit2 = bytes(Edit2->text());
     d.Edit1 = bytes(Edit1->text());
     d.Edit3 = bytes(Edit3->text());
-    d.StatusBar1 = bytes(StatusBar1->currentMessage());
+    d.StatusBar1 = bytes(status_line_);
     d.Color = Color();
-    // The request only appends to the history: it starts from an empty list here, and what it
-    // leaves in the list is appended to the drop-down list.
-    if (!calc::ComboBox1KeyDown(d, Key)) return;
+    calc::show(d, *result->outcome);
 
     auto show = [](QLineEdit* box, const std::string& text) {
         const QString t = chars(text);
@@ -242,23 +300,34 @@ void TMainForm::ComboBox1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifier
     show(Edit2, d.Edit2);
     show(Edit1, d.Edit1);
     show(Edit3, d.Edit3);
-    if (d.StatusBar1.empty())
+    status_line_ = chars(d.StatusBar1);
+    if (status_line_.isEmpty())
         StatusBar1->clearMessage();
     else
-        StatusBar1->showMessage(chars(d.StatusBar1));
+        StatusBar1->showMessage(status_line_);
     SetColor(d.Color);
+    return true;
+}
 
-    // The new entry becomes the current item, so that the Up arrow recalls the one before it;
-    // the input line keeps exactly what was typed, with the cursor where it was.
-    keep_line([&] {
-        for (const std::string& entry : d.history) stack_->append(entry);
-        ComboBox1->setCurrentIndex(ComboBox1->count() - 1);
-    });
+void TMainForm::cancel_request() {
+    if (calculating_) worker_->cancel();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    // Closing ends the program at once: the running request is cancelled, the waiting ones
+    // dropped.
+    waiting_.clear();
+    cancel_request();
+    QWidget::closeEvent(event);
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && (watched == ComboBox1 || watched == ComboBox1->lineEdit())) {
         auto* key_event = static_cast<QKeyEvent*>(event);
+        if (key_event->key() == Qt::Key_Escape && calculating_) {
+            cancel_request();
+            return true;
+        }
         int Key = key_code(*key_event);
         ComboBox1KeyDown(ComboBox1, Key, key_event->modifiers());
         // Return belongs to the calculation: the combo box and its line edit never see it.
@@ -268,6 +337,11 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::keyPressEvent(QKeyEvent* event) {
+    // Esc cancels a running request wherever in the window it is pressed.
+    if (event->key() == Qt::Key_Escape && calculating_) {
+        cancel_request();
+        return;
+    }
     // The window's own key-down, while no control holds the focus. A key that a focused result
     // box or the button passes on is not the window's.
     if (focusWidget() == nullptr) {

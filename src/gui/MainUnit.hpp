@@ -7,7 +7,9 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -16,14 +18,16 @@ class QLineEdit;
 class QPushButton;
 class QStatusBar;
 namespace gui {
+class RequestThread;
 class StackModel;
-}
+} // namespace gui
 
 class TMainForm : public QWidget {
     Q_OBJECT
 
   public:
     explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
 
     // The controls, by their design names (also their object names).
     QPushButton* Button2;
@@ -54,8 +58,12 @@ class TMainForm : public QWidget {
     void SetColor(std::uint32_t color);
 
     // Key-down of ComboBox1 and of the window itself: Return (key code 13, any shift state)
-    // runs the calculation request. The key code is left as it came.
+    // runs the calculation request. The key code is left as it came. The evaluation runs on a
+    // thread of its own: a request that takes longer than a moment lets the window go on, with
+    // the status line saying that it is calculating, and Esc cancels it.
     void ComboBox1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    // Whether a request is running past its moment (its result is not shown yet).
+    bool calculating() const;
     void Button2Click();
     // Shows a fresh help window modally and frees it when it is closed.
     void Help1Click(QObject* Sender);
@@ -75,11 +83,18 @@ class TMainForm : public QWidget {
     static QString stack_file_name(const QString& chosen);
 
   protected:
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // Starts the requests that wait, in order, while none runs.
+    void run_waiting();
+    // Shows the finished request's result, if there is one; false while it runs.
+    bool show_result();
+    void request_finished();
+    void cancel_request();
     // Shows a stack file dialog, made the first time it is needed. It starts in the folder that
     // either dialog was last confirmed in. Returns the chosen file, or an empty text.
     QString run_stack_dialog(QFileDialog*& dialog, const char* name, QFileDialog::AcceptMode mode,
@@ -95,6 +110,12 @@ class TMainForm : public QWidget {
 
     gui::StackModel* stack_; // the drop-down list's entries
     QString last_folder_;    // where a stack file dialog was last confirmed
+    // The status line's text as the requests leave it; a note about a running or cancelled
+    // request may stand in front of it for a while.
+    QString status_line_;
+    std::unique_ptr<gui::RequestThread> worker_;
+    std::deque<QString> waiting_; // entered while a request runs
+    bool calculating_ = false;
 };
 
 extern TMainForm* MainForm;

@@ -36,10 +36,12 @@
 #include <unistd.h>
 
 #include "MainUnit.hpp"
+#include "Rlib.hpp"
 #include "help.hpp"
 #include "help_config.hpp"
 #include "request.hpp"
 #include "stack.hpp"
+#include "traps.hpp"
 
 namespace {
 
@@ -63,6 +65,34 @@ void write_bytes(const QString& path, const QByteArray& bytes) {
     QVERIFY(f.open(QIODevice::WriteOnly));
     QCOMPARE(f.write(bytes), bytes.size());
 }
+
+// Requests that run long: with the real evaluator's fast path off, the long inputs that wrap an
+// inside without result in parentheses level by level take seconds at the input limit (the time
+// grows with the square of the length).
+class LongRequests {
+  public:
+    LongRequests() { Rlib::pass_shortcuts = false; }
+    ~LongRequests() { Rlib::pass_shortcuts = true; }
+    LongRequests(const LongRequests&) = delete;
+    LongRequests& operator=(const LongRequests&) = delete;
+
+    static QString input(std::size_t length) {
+        for (const traps::Trap& t : traps::all(length))
+            if (t.name == "unclosed_point")
+                return QString::fromLatin1(t.input.data(), qsizetype(t.input.size()));
+        return {};
+    }
+};
+
+// Counts the paint events of a widget.
+struct PaintCount : QObject {
+    int count = 0;
+    explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++count;
+        return false;
+    }
+};
 
 QString accessible_name(QWidget* w) {
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
@@ -132,6 +162,17 @@ class WindowTest : public QObject {
     }
 
     QString path(const QString& name) const { return dir->filePath(name); }
+
+    // Puts text into the input line as pasted, and presses Return.
+    void paste_and_return(const QString& text) {
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused == form->ComboBox1);
+        QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(focused, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form->ComboBox1->currentText(), text);
+        QTest::keyClick(focused, Qt::Key_Return);
+    }
 
     // A character device (major number 1) of the test's folder: a node of its own where the test
     // may make one, else a link to the system's device of that kind.
@@ -932,6 +973,69 @@ class WindowTest : public QObject {
         QTest::keyClick(form->Edit2, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(form->Edit2, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("3.5"));
+    }
+
+    void long_request_lets_the_window_go_on_and_keeps_the_order() {
+        const LongRequests slow;
+        enter(QStringLiteral("7/2"));
+        const PaintCount paints(form->StatusBar1);
+
+        paste_and_return(LongRequests::input(12000));
+        QVERIFY(form->calculating());
+        QCOMPARE(form->StatusBar1->currentMessage(), QStringLiteral("Calculating... (Esc cancels)"));
+        form->StatusBar1->update();
+        QTRY_VERIFY(paints.count > 0); // the window repaints meanwhile
+        QCOMPARE(history().size(), 2);
+
+        // Entered meanwhile: it waits until the long request has shown its result.
+        enter(QStringLiteral("2+3"));
+        QVERIFY(form->calculating());
+        QCOMPARE(history().size(), 2);
+        QCOMPARE(form->Edit2->text(), QStringLiteral("3.5"));
+        QTRY_VERIFY_WITH_TIMEOUT(!form->calculating(), 120000);
+        QCOMPARE(history(),
+                 (QStringList{QStringLiteral("7/2"), LongRequests::input(12000), QStringLiteral("2+3")}));
+        QCOMPARE(form->Edit2->text(), QStringLiteral("5"));
+        QCOMPARE(form->StatusBar1->currentMessage(), QStringLiteral("No error"));
+    }
+
+    void esc_cancels_a_long_request() {
+        const LongRequests slow;
+        enter(QStringLiteral("7/2"));
+        enter(QStringLiteral("255#h"));
+        const QStringList boxes{form->Edit2->text(), form->Edit1->text(), form->Edit3->text()};
+        QCOMPARE(boxes, (QStringList{QStringLiteral("3.5"), QStringLiteral("Not a real expression"),
+                                     QStringLiteral("FF")}));
+
+        paste_and_return(LongRequests::input(traps::kLimit));
+        QVERIFY(form->calculating());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!form->calculating()); // at its next pass, long before it would end
+        QCOMPARE(form->StatusBar1->currentMessage(), QStringLiteral("Calculation cancelled"));
+        QCOMPARE((QStringList{form->Edit2->text(), form->Edit1->text(), form->Edit3->text()}), boxes);
+        QCOMPARE(form->Color(), calc::clGreen);
+        QCOMPARE(history().size(), 3);                      // its entry stays
+        QVERIFY(!form->ComboBox1->currentText().isEmpty()); // Esc went to the request, not the line
+
+        // The radix requested before the cancelled request still holds for an empty line.
+        enter(QString());
+        QCOMPARE(form->Edit3->text(), QString());
+        QCOMPARE(form->StatusBar1->currentMessage(), QStringLiteral(" Error occured. Empty runstring."));
+    }
+
+    void closing_during_a_long_request_ends_the_program_at_once() {
+        const LongRequests slow;
+        paste_and_return(LongRequests::input(traps::kLimit));
+        QVERIFY(form->calculating());
+        QTimer::singleShot(0, this,
+                           [this] { QTest::keyClick(form->windowHandle(), Qt::Key_Q, Qt::ControlModifier); });
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        connect(&stuck, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+        stuck.start(10000);
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!form->isVisible());
+        QTRY_VERIFY(!form->calculating()); // ended, not left running
     }
 
     // Last: it runs the application's own loop, as the program does.
