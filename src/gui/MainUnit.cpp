@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
@@ -18,6 +19,7 @@
 #include <QToolTip>
 
 #include <chrono>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <string>
@@ -189,9 +191,13 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
     action(OpenStack1, "OpenStack1", QStringLiteral("&Open stack..."), QKeySequence(Qt::CTRL | Qt::Key_O));
     action(SaveStack1, "SaveStack1", QStringLiteral("&Save stack..."), QKeySequence(Qt::CTRL | Qt::Key_S));
     action(Help1, "Help1", QStringLiteral("About and &Help"), QKeySequence(Qt::Key_F1));
-    action(CopyDefault1, "CopyDefault1", QStringLiteral("Copy &default result"), {});
-    action(CopyReal1, "CopyReal1", QStringLiteral("Copy &real result"), {});
-    action(CopyInteger1, "CopyInteger1", QStringLiteral("Copy &integer result"), {});
+    // The three boxes top to bottom.
+    action(CopyDefault1, "CopyDefault1", QStringLiteral("Copy &default result"),
+           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_1));
+    action(CopyReal1, "CopyReal1", QStringLiteral("Copy &real result"),
+           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_2));
+    action(CopyInteger1, "CopyInteger1", QStringLiteral("Copy &integer result"),
+           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_3));
     action(Exit1, "Exit1", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     auto* separator = new QAction(this);
     separator->setSeparator(true);
@@ -207,6 +213,22 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
     connect(CopyReal1, &QAction::triggered, this, [this] { copy_to_clipboard(Edit1); });
     connect(CopyInteger1, &QAction::triggered, this, [this] { copy_to_clipboard(Edit3); });
     connect(Exit1, &QAction::triggered, this, &TMainForm::Exit1Click);
+
+    // Every control keeps its place; the window does not get so small that one is cut off.
+    QRect controls;
+    for (QWidget* w : std::initializer_list<QWidget*>{Button2, StaticText3, ComboBox1, StaticText4, Edit2,
+                                                      StaticText2, Edit1, StaticText1, Edit3})
+        controls |= w->geometry();
+    setMinimumSize(controls.right() + 1 + controls.left(), controls.bottom() + 1 + status_bar_height);
+
+    // The input line's history position follows what the user does in it.
+    connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        recalled_ = -1;
+        typed_ = text;
+    });
+    connect(ComboBox1, &QComboBox::activated, this, [this](int row) { recalled_ = row; });
+    for (QWidget* w : std::initializer_list<QWidget*>{Edit2, Edit1, Edit3, Button2})
+        w->installEventFilter(this);
 
     worker_ = std::make_unique<gui::RequestThread>(
         [this] { QMetaObject::invokeMethod(this, &TMainForm::request_finished, Qt::QueuedConnection); });
@@ -248,13 +270,18 @@ void TMainForm::run_waiting() {
     while (!calculating_ && !waiting_.empty()) {
         const std::string text = bytes(waiting_.front());
         waiting_.pop_front();
-        // The history entry first, whatever the evaluation then does. The new entry becomes the
-        // current item, so that the Up arrow recalls the one before it; the input line keeps
-        // exactly what was typed, with the cursor where it was.
+        // The history entry first, whatever the evaluation then does. The input line keeps
+        // exactly what was typed, with the cursor where it was. While it shows the new entry,
+        // that entry is the current one, so that the Up arrow recalls the one before it.
+        const bool shown = ComboBox1->currentText() == chars(text);
         keep_line([&] {
             stack_->append(text);
-            ComboBox1->setCurrentIndex(ComboBox1->count() - 1);
+            if (shown) ComboBox1->setCurrentIndex(ComboBox1->count() - 1);
         });
+        if (shown) {
+            recalled_ = ComboBox1->count() - 1;
+            typed_ = chars(text);
+        }
         worker_->start(text);
         // A request that ends within a moment shows its result at once, as if it had run here;
         // a longer one lets the window go on, and shows its result when it comes.
@@ -322,12 +349,10 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (menu_key(event)) return true;
     if (event->type() == QEvent::KeyPress && (watched == ComboBox1 || watched == ComboBox1->lineEdit())) {
         auto* key_event = static_cast<QKeyEvent*>(event);
-        if (key_event->key() == Qt::Key_Escape && calculating_) {
-            cancel_request();
-            return true;
-        }
+        if (input_line_key(*key_event)) return true;
         int Key = key_code(*key_event);
         ComboBox1KeyDown(ComboBox1, Key, key_event->modifiers());
         // Return belongs to the calculation: the combo box and its line edit never see it.
@@ -336,12 +361,81 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+bool TMainForm::input_line_key(const QKeyEvent& key) {
+    QLineEdit* line = ComboBox1->lineEdit();
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    switch (key.key()) {
+    case Qt::Key_Escape:
+        // Esc clears the line as an edit of the user's, which Ctrl+Z takes back.
+        if (calculating_) {
+            cancel_request();
+        } else if (!line->text().isEmpty()) {
+            line->selectAll();
+            line->del();
+        }
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+        if (modifiers & Qt::ControlModifier) return false;
+        recall(-1);
+        return true;
+    case Qt::Key_Down:
+    case Qt::Key_PageDown:
+        if (modifiers & (Qt::ControlModifier | Qt::AltModifier)) return false; // Alt+Down opens the list
+        recall(+1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TMainForm::recall(int step) {
+    // From what was typed, Up goes to the newest entry; Down past the newest comes back to what
+    // was typed.
+    const int newest = ComboBox1->count() - 1;
+    if (step > 0 && recalled_ < 0) return;
+    const int row = recalled_ < 0 ? newest : recalled_ + step;
+    if (row < 0) return;
+    if (row > newest) {
+        recalled_ = -1;
+        ComboBox1->setCurrentIndex(-1);
+        ComboBox1->lineEdit()->setText(typed_);
+        return;
+    }
+    recalled_ = row;
+    ComboBox1->setCurrentIndex(row);
+    ComboBox1->lineEdit()->setText(ComboBox1->itemText(row)); // also when it was current already
+}
+
+bool TMainForm::menu_key(QEvent* event) {
+    // The Menu key comes as a context menu event from the keyboard (under X11, followed by its key
+    // press, which the menu then receives), or as the key press alone; Shift+F10 as its key press.
+    if (event->type() == QEvent::ContextMenu) {
+        if (static_cast<QContextMenuEvent*>(event)->reason() != QContextMenuEvent::Keyboard) return false;
+    } else if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (!(key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) &&
+            !(key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier))
+            return false;
+    } else {
+        return false;
+    }
+    // The window's menu opens below the control that holds the focus.
+    QWidget* at = QApplication::focusWidget();
+    if (at == nullptr || at->window() != this) at = this;
+    QMenu::exec(actions(), at->mapToGlobal(at == this ? QPoint(8, 8) : QPoint(0, at->height())), nullptr,
+                this);
+    return true;
+}
+
 void TMainForm::keyPressEvent(QKeyEvent* event) {
     // Esc cancels a running request wherever in the window it is pressed.
     if (event->key() == Qt::Key_Escape && calculating_) {
         cancel_request();
         return;
     }
+    if (menu_key(event)) return;
     // The window's own key-down, while no control holds the focus. A key that a focused result
     // box or the button passes on is not the window's.
     if (focusWidget() == nullptr) {
@@ -453,6 +547,8 @@ bool TMainForm::open_stack(const QString& path, QString& why) {
         stack_->read_lines(std::move(*content));
         ComboBox1->setCurrentIndex(-1);
     });
+    recalled_ = -1;
+    typed_ = ComboBox1->currentText();
     return true;
 }
 

@@ -13,6 +13,7 @@
 
 class QAction;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -45,13 +46,13 @@ class TMainForm : public QWidget {
     QFileDialog* SaveDialog1 = nullptr;
 
     // The window's context menu, each entry with its shortcut.
-    QAction* OpenStack1; // Ctrl+O
-    QAction* SaveStack1; // Ctrl+S
-    QAction* Help1;      // F1
-    QAction* CopyDefault1;
-    QAction* CopyReal1;
-    QAction* CopyInteger1;
-    QAction* Exit1; // Ctrl+Q
+    QAction* OpenStack1;   // Ctrl+O
+    QAction* SaveStack1;   // Ctrl+S
+    QAction* Help1;        // F1
+    QAction* CopyDefault1; // Ctrl+Shift+1
+    QAction* CopyReal1;    // Ctrl+Shift+2
+    QAction* CopyInteger1; // Ctrl+Shift+3
+    QAction* Exit1;        // Ctrl+Q
 
     // The background colour as a colour value (0xBBGGRR).
     std::uint32_t Color() const;
@@ -89,6 +90,13 @@ class TMainForm : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // Esc, Up and Down in the input line (Esc cancels a running request, or else clears the
+    // line). Returns whether the key was taken.
+    bool input_line_key(const QKeyEvent& key);
+    // Shows the entry before (step -1) or after (+1) the one recalled last.
+    void recall(int step);
+    // The Menu key and Shift+F10 open the window's menu wherever the focus is in it.
+    bool menu_key(QEvent* event);
     // Starts the requests that wait, in order, while none runs.
     void run_waiting();
     // Shows the finished request's result, if there is one; false while it runs.
@@ -116,6 +124,10 @@ class TMainForm : public QWidget {
     std::unique_ptr<gui::RequestThread> worker_;
     std::deque<QString> waiting_; // entered while a request runs
     bool calculating_ = false;
+    // The history position: the entry that the input line shows from the history, or -1 while
+    // it shows what was typed (typed_).
+    int recalled_ = -1;
+    QString typed_;
 };
 
 extern TMainForm* MainForm;

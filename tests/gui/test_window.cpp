@@ -389,6 +389,14 @@ class WindowTest : public QObject {
         QCOMPARE(form->StatusBar1->currentMessage(), QStringLiteral(" Error occured. Runstring TOO long."));
         QCOMPARE(form->Color(), calc::clRed);
         QCOMPARE(history(), QStringList{sum});
+
+        // Recalled from a stack file, it is whole too.
+        write_bytes(path(QStringLiteral("long.stk")), "2\n" + sum.toLatin1() + "\n");
+        QString why;
+        QVERIFY2(form->open_stack(path(QStringLiteral("long.stk")), why), qPrintable(why));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(form->ComboBox1->currentText(), sum);
     }
 
     void input_line_takes_one_line_of_latin1() {
@@ -436,13 +444,20 @@ class WindowTest : public QObject {
 
     void earlier_expressions_are_recalled() {
         for (const char* e : {"1+1", "2+2", "3+3"}) enter(QString::fromLatin1(e));
+        // After Return the line shows the newest entry: Up recalls the one before it.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("2+2"));
+        // Typing leaves the history: Up recalls the newest entry first, and Down past the newest
+        // gives back what was typed.
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("*2"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
-        QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("2+2"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
-        QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("1+1"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-        QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("2+2"));
+        const QList<QPair<Qt::Key, const char*>> walk{
+            {Qt::Key_Up, "3+3"},   {Qt::Key_Up, "2+2"},   {Qt::Key_Up, "1+1"},     {Qt::Key_Up, "1+1"},
+            {Qt::Key_Down, "2+2"}, {Qt::Key_Down, "3+3"}, {Qt::Key_Down, "2+2*2"}, {Qt::Key_Down, "2+2*2"},
+            {Qt::Key_Up, "3+3"},   {Qt::Key_Up, "2+2"}};
+        for (const auto& [key, shown] : walk) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QCOMPARE(form->ComboBox1->currentText(), QString::fromLatin1(shown));
+        }
 
         // From the drop-down list: Return there picks the entry and does not calculate.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
@@ -499,7 +514,14 @@ class WindowTest : public QObject {
                                  form->Edit1,       form->StaticText1, form->Edit3};
         QList<QRect> before;
         for (QWidget* w : controls) before << w->geometry();
-        for (const QSize size : {QSize(1000, 400), QSize(400, 150), QSize(725, 193)}) {
+        // Smaller than the controls need, it keeps them all in view.
+        const QSize smallest(706, 181);
+        QCOMPARE(form->minimumSize(), smallest);
+        form->resize(400, 150);
+        QTRY_COMPARE(form->size(), smallest);
+        for (QWidget* w : controls) QVERIFY(form->rect().contains(w->geometry()));
+        QVERIFY(!form->StatusBar1->geometry().intersects(form->Edit3->geometry()));
+        for (const QSize size : {QSize(1000, 400), smallest, QSize(725, 193)}) {
             form->resize(size);
             QTRY_COMPARE(form->size(), size);
             for (qsizetype i = 0; i < controls.size(); ++i) QCOMPARE(controls[i]->geometry(), before[i]);
@@ -887,6 +909,67 @@ class WindowTest : public QObject {
         QCOMPARE(history(), (QStringList{QStringLiteral("1+1"), QStringLiteral("2+2")}));
     }
 
+    void menu_key_and_shift_f10_open_the_window_menu() {
+        enter(QStringLiteral("7/2"));
+        const QList<QPair<Qt::Key, Qt::KeyboardModifiers>> keys{{Qt::Key_Menu, {}},
+                                                                {Qt::Key_F10, Qt::ShiftModifier}};
+        for (QWidget* focus : {static_cast<QWidget*>(form->ComboBox1), static_cast<QWidget*>(form->Edit1),
+                               static_cast<QWidget*>(form->Button2), static_cast<QWidget*>(nullptr)}) {
+            for (const auto& [key, modifiers] : keys) {
+                form->activateWindow(); // the window has the keyboard again once the menu is gone
+                QTRY_VERIFY(form->isActiveWindow());
+                if (focus)
+                    focus->setFocus();
+                else if (QWidget* focused = QApplication::focusWidget())
+                    focused->clearFocus();
+                QCOMPARE(QApplication::focusWidget(), focus);
+                bool shown = false;
+                QTimer::singleShot(0, this, [&] {
+                    QTRY_VERIFY(QApplication::activePopupWidget());
+                    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                    QVERIFY(menu);
+                    shown = menu->actions().contains(form->Exit1);
+                    QTest::keyClick(menu, Qt::Key_Escape);
+                    if (QApplication::activePopupWidget()) QApplication::activePopupWidget()->close();
+                });
+                QTest::keyClick(focus ? focus : static_cast<QWidget*>(form.get()), key, modifiers);
+                QTRY_VERIFY(shown);
+                QTRY_VERIFY(!QApplication::activePopupWidget());
+            }
+        }
+        QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("7/2"));
+        QCOMPARE(form->ComboBox1->count(), 1);
+    }
+
+    void esc_clears_the_input_line() {
+        enter(QStringLiteral("1+2"));
+        QWidget* line = QApplication::focusWidget();
+        QTest::keyClick(line, Qt::Key_Escape);
+        QCOMPARE(form->ComboBox1->currentText(), QString());
+        QTest::keyClick(line, Qt::Key_Z, Qt::ControlModifier); // an edit like any other
+        QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("1+2"));
+        QTest::keyClick(line, Qt::Key_Escape);
+        QTest::keyClick(line, Qt::Key_Up); // the history starts from the newest entry again
+        QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("1+2"));
+        QCOMPARE(form->ComboBox1->count(), 1);
+
+        // While the help window is open, Esc closes it and leaves the input line.
+        bool seen = false;
+        on_modal(
+            [](QWidget* modal) {
+                auto* help = qobject_cast<TForm1*>(modal);
+                QVERIFY(help);
+                if (!help->isActiveWindow()) help->activateWindow();
+                QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(help->Memo1));
+                QTest::keyClick(help->Memo1, Qt::Key_Escape);
+                QTRY_VERIFY(!help->isVisible());
+            },
+            &seen);
+        press(Qt::Key_F1);
+        QVERIFY(seen);
+        QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("1+2"));
+    }
+
     void stack_dialogs_start_in_the_last_folder_and_list_all_files() {
         const QString sub = path(QStringLiteral("sub"));
         QVERIFY(QDir().mkdir(sub));
@@ -949,12 +1032,13 @@ class WindowTest : public QObject {
                     QVERIFY(a->isShortcutVisibleInContextMenu());
                     entries << a->text() + QLatin1Char('\t') + a->shortcut().toString();
                 }
-            QCOMPARE(
-                entries,
-                (QStringList{QStringLiteral("&Open stack...\tCtrl+O"),
-                             QStringLiteral("&Save stack...\tCtrl+S"), QStringLiteral("About and &Help\tF1"),
-                             QStringLiteral("Copy &default result\t"), QStringLiteral("Copy &real result\t"),
-                             QStringLiteral("Copy &integer result\t"), QStringLiteral("E&xit\tCtrl+Q")}));
+            QCOMPARE(entries, (QStringList{QStringLiteral("&Open stack...\tCtrl+O"),
+                                           QStringLiteral("&Save stack...\tCtrl+S"),
+                                           QStringLiteral("About and &Help\tF1"),
+                                           QStringLiteral("Copy &default result\tCtrl+Shift+1"),
+                                           QStringLiteral("Copy &real result\tCtrl+Shift+2"),
+                                           QStringLiteral("Copy &integer result\tCtrl+Shift+3"),
+                                           QStringLiteral("E&xit\tCtrl+Q")}));
             QTest::keyClick(menu, Qt::Key_D); // its mnemonic
             if (QApplication::activePopupWidget()) QApplication::activePopupWidget()->close();
         });
@@ -962,10 +1046,13 @@ class WindowTest : public QObject {
         QTRY_VERIFY(shown);
         QTRY_VERIFY(!QApplication::activePopupWidget());
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("3.5"));
-        form->CopyReal1->trigger();
+        press(Qt::Key_2, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("3.500000000000E+000"));
-        form->CopyInteger1->trigger();
-        QCOMPARE(QGuiApplication::clipboard()->text(), form->Edit3->text());
+        press(Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("3"));
+        press(Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("3.5"));
+        QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("7/2"));
 
         // The result boxes are selectable for copying too.
         QGuiApplication::clipboard()->clear();
