@@ -111,8 +111,10 @@ QTableView* history_view() {
 TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Tavrenos calculator"));
-    // A normal sizeable window rather than a tool window: a top-level tool window would not end
-    // the program when closed, and desktops leave it out of the task bar.
+    // A sizeable tool window, as designed. A top-level tool window does not end the program when
+    // it is closed by itself; this one, the main window, does.
+    setWindowFlag(Qt::Tool);
+    setAttribute(Qt::WA_QuitOnClose, true);
     move(19, 45);
     resize(725, 193);
     setFont(gui::window_font());

@@ -231,6 +231,8 @@ class WindowTest : public QObject {
 
     void starts_empty_green_and_focused() {
         QCOMPARE(form->windowTitle(), QStringLiteral("Tavrenos calculator"));
+        QCOMPARE(form->windowType(), Qt::Tool); // a sizeable tool window that ends the program when closed
+        QVERIFY(form->testAttribute(Qt::WA_QuitOnClose));
         QCOMPARE(form->size(), QSize(725, 193));
         QCOMPARE(form->pos(), QPoint(19, 45));
         QCOMPARE(form->ComboBox1->currentText(), QString());
