@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +63,14 @@ template <class W> W* control(QWidget* owner, const char* name, const QRect& geo
     return w;
 }
 
+// The program's icon, in every size rendered from its SVG and built into the program.
+QIcon tavrenos_icon() {
+    QIcon icon;
+    const QDir icons(QStringLiteral(":/icons"));
+    for (const QString& file : icons.entryList(QDir::Files)) icon.addFile(icons.filePath(file));
+    return icon;
+}
+
 // A hint is kept with its control; only the controls that switch hints on show it on hover.
 void set_hint(QWidget* w, const QString& hint, bool shown) {
     w->setProperty("hint", hint);
@@ -111,6 +121,7 @@ QTableView* history_view() {
 TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Tavrenos calculator"));
+    setWindowIcon(tavrenos_icon());
     // A sizeable tool window, as designed. A top-level tool window does not end the program when
     // it is closed by itself; this one, the main window, does.
     setWindowFlag(Qt::Tool);

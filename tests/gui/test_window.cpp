@@ -233,6 +233,13 @@ class WindowTest : public QObject {
         QCOMPARE(form->windowTitle(), QStringLiteral("Tavrenos calculator"));
         QCOMPARE(form->windowType(), Qt::Tool); // a sizeable tool window that ends the program when closed
         QVERIFY(form->testAttribute(Qt::WA_QuitOnClose));
+        // Its icon, in the sizes of the icon theme: the window's green around the input line.
+        const QList<QSize> sizes = form->windowIcon().availableSizes();
+        for (const int size : {16, 24, 32, 48, 256}) QVERIFY(sizes.contains(QSize(size, size)));
+        const QImage icon = form->windowIcon().pixmap(QSize(48, 48)).toImage();
+        QCOMPARE(icon.size(), QSize(48, 48));
+        QCOMPARE(icon.pixelColor(3, 24), green);
+        QCOMPARE(icon.pixelColor(24, 12), QColor(Qt::white));
         QCOMPARE(form->size(), QSize(725, 193));
         QCOMPARE(form->pos(), QPoint(19, 45));
         QCOMPARE(form->ComboBox1->currentText(), QString());
