@@ -19,7 +19,9 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -1132,6 +1134,51 @@ class WindowTest : public QObject {
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(!form->isVisible());
         QTRY_VERIFY(!form->calculating()); // ended, not left running
+    }
+
+    void command_line_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out"); // patterns
+        QTest::addColumn<QString>("err");
+        const QString usage = QStringLiteral("Try 'tavrenos --help' for more information.\n$");
+        QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << 0
+                                   << QStringLiteral("^tavrenos " TAVRENOS_VERSION "\n$")
+                                   << QStringLiteral("^$");
+        QTest::newRow("-v") << QStringList{QStringLiteral("-v")} << 0
+                            << QStringLiteral("^tavrenos " TAVRENOS_VERSION "\n$") << QStringLiteral("^$");
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0
+                                << QStringLiteral(
+                                       "^Usage: \\S*tavrenos \\[options\\]\n(.|\n)*-h, --help(.|\n)*"
+                                       "--help-all(.|\n)*-v, --version")
+                                << QStringLiteral("^$");
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus")} << 2 << QStringLiteral("^$")
+                                        << QStringLiteral("^tavrenos: Unknown option 'bogus'.\n") + usage;
+        QTest::newRow("argument") << QStringList{QStringLiteral("2+3")} << 2 << QStringLiteral("^$")
+                                  << QStringLiteral("^tavrenos: unexpected argument '2\\+3'\n") + usage;
+        QTest::newRow("no display") << QStringList{} << 1 << QStringLiteral("^$")
+                                    << QStringLiteral("^tavrenos: no display found; ");
+    }
+
+    void command_line() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        // Without a display: the command line is answered all the same.
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(TAVRENOS_PROGRAM), arguments);
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        const QString stdout_text = QString::fromLocal8Bit(program.readAllStandardOutput());
+        const QString stderr_text = QString::fromLocal8Bit(program.readAllStandardError());
+        QVERIFY2(QRegularExpression(out).match(stdout_text).hasMatch(), qPrintable(stdout_text));
+        QVERIFY2(QRegularExpression(err).match(stderr_text).hasMatch(), qPrintable(stderr_text));
+        QCOMPARE(program.exitCode(), status);
     }
 
     // Last: it runs the application's own loop, as the program does.
