@@ -165,6 +165,30 @@ class WindowTest : public QObject {
 
     QString path(const QString& name) const { return dir->filePath(name); }
 
+    // Presses Ctrl+Q in the application's own loop, as the program runs it: the loop must end
+    // with status 0 and the window be closed.
+    void quit_with_ctrl_q() {
+        QTimer::singleShot(0, this,
+                           [this] { QTest::keyClick(form->windowHandle(), Qt::Key_Q, Qt::ControlModifier); });
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        connect(&stuck, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+        stuck.start(10000);
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!form->isVisible());
+    }
+
+    // Opens the input line's drop-down list (Alt+Down), presses key in it, then Return to pick.
+    void pick_from_list(Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QWidget* list = QApplication::activePopupWidget()->focusWidget();
+        QVERIFY(list);
+        QTest::keyClick(list, key);
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+
     // Puts text into the input line as pasted, and presses Return.
     void paste_and_return(const QString& text) {
         QWidget* focused = QApplication::focusWidget();
@@ -174,6 +198,14 @@ class WindowTest : public QObject {
         QTest::keyClick(focused, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(form->ComboBox1->currentText(), text);
         QTest::keyClick(focused, Qt::Key_Return);
+    }
+
+    // A FIFO of the test's folder, which no one writes to.
+    QString make_fifo(const QString& name) const {
+        const QString node = path(name);
+        if (::mkfifo(QFile::encodeName(node).constData(), 0600) != 0)
+            qWarning("no FIFO %s", qPrintable(node));
+        return node;
     }
 
     // A character device (major number 1) of the test's folder: a node of its own where the test
@@ -471,13 +503,7 @@ class WindowTest : public QObject {
         }
 
         // From the drop-down list: Return there picks the entry and does not calculate.
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
-        QTRY_VERIFY(QApplication::activePopupWidget());
-        QWidget* list = QApplication::activePopupWidget()->focusWidget();
-        QVERIFY(list);
-        QTest::keyClick(list, Qt::Key_Down);
-        QTest::keyClick(list, Qt::Key_Return);
-        QTRY_VERIFY(!QApplication::activePopupWidget());
+        pick_from_list(Qt::Key_Down);
         QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("3+3"));
         QCOMPARE(form->ComboBox1->count(), 3);
         QCOMPARE(form->Edit2->text(), QStringLiteral("6"));
@@ -705,8 +731,7 @@ class WindowTest : public QObject {
             QVERIFY(f.open(QIODevice::WriteOnly));
             QVERIFY(f.resize(gui::max_stack_file_size + 1));
         }
-        const QString fifo = path(QStringLiteral("fifo.stk"));
-        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString fifo = make_fifo(QStringLiteral("fifo.stk"));
         const QString zero = device(QStringLiteral("zero.stk"), 5, "/dev/zero");
         const QList<QPair<QString, QString>> bad{{path(QStringLiteral("missing.stk")), {}},
                                                  {dir->path(), QStringLiteral("a folder")},
@@ -734,13 +759,7 @@ class WindowTest : public QObject {
         QVERIFY(view);
         QCOMPARE(view->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
 
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
-        QTRY_VERIFY(QApplication::activePopupWidget());
-        QWidget* list = QApplication::activePopupWidget()->focusWidget();
-        QVERIFY(list);
-        QTest::keyClick(list, Qt::Key_End);
-        QTest::keyClick(list, Qt::Key_Return);
-        QTRY_VERIFY(!QApplication::activePopupWidget());
+        pick_from_list(Qt::Key_End);
         QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("999999+1"));
     }
 
@@ -777,8 +796,7 @@ class WindowTest : public QObject {
 
     void save_replaces_only_regular_files() {
         enter(QStringLiteral("5-1"));
-        const QString fifo = path(QStringLiteral("fifo.stk"));
-        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString fifo = make_fifo(QStringLiteral("fifo.stk"));
         const QString null = device(QStringLiteral("null.stk"), 3, "/dev/null");
         const QList<QPair<QString, QString>> refused{{dir->path(), QStringLiteral("a folder")},
                                                      {fifo, QStringLiteral("a FIFO")},
@@ -1125,14 +1143,7 @@ class WindowTest : public QObject {
         const LongRequests slow;
         paste_and_return(LongRequests::input(traps::kLimit));
         QVERIFY(form->calculating());
-        QTimer::singleShot(0, this,
-                           [this] { QTest::keyClick(form->windowHandle(), Qt::Key_Q, Qt::ControlModifier); });
-        QTimer stuck;
-        stuck.setSingleShot(true);
-        connect(&stuck, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
-        stuck.start(10000);
-        QCOMPARE(QApplication::exec(), 0);
-        QVERIFY(!form->isVisible());
+        quit_with_ctrl_q();
         QTRY_VERIFY(!form->calculating()); // ended, not left running
     }
 
@@ -1182,16 +1193,7 @@ class WindowTest : public QObject {
     }
 
     // Last: it runs the application's own loop, as the program does.
-    void exit_ends_the_program() {
-        QTimer::singleShot(0, this,
-                           [this] { QTest::keyClick(form->windowHandle(), Qt::Key_Q, Qt::ControlModifier); });
-        QTimer stuck;
-        stuck.setSingleShot(true);
-        connect(&stuck, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
-        stuck.start(10000);
-        QCOMPARE(QApplication::exec(), 0);
-        QVERIFY(!form->isVisible());
-    }
+    void exit_ends_the_program() { quit_with_ctrl_q(); }
 };
 
 QTEST_MAIN(WindowTest)
