@@ -73,7 +73,7 @@ QVariant StackModel::data(const QModelIndex& index, int role) const {
 }
 
 std::string_view StackModel::entry(int row) const {
-    const std::size_t start = row == 0 ? 0 : ends_[std::size_t(row) - 1];
+    const std::size_t start = row == 0 ? 0 : ends_[std::size_t(row) - 1] + 1;
     return std::string_view(bytes_).substr(start, ends_[std::size_t(row)] - start);
 }
 
@@ -82,28 +82,29 @@ void StackModel::append(std::string_view entry) {
     beginInsertRows({}, row, row);
     bytes_ += entry;
     ends_.push_back(bytes_.size());
+    bytes_ += '\n';
     endInsertRows();
 }
 
 void StackModel::read_lines(std::string content) {
-    // The entries are gathered in place: each line moves to the front, without its line break.
+    // Each line break becomes one "\n", and the last line gets one if it has none. A file with
+    // "\n" line breaks only is taken as it is; after a "\r\n" the lines move up in place.
+    if (!content.empty() && content.back() != '\n') content += '\n';
     std::vector<std::size_t> ends;
+    ends.reserve(std::size_t(std::count(content.begin(), content.end(), '\n')));
     std::size_t kept = 0;
     for (std::size_t start = 0; start < content.size();) {
-        std::size_t end = content.find('\n', start);
-        const std::size_t next = end == std::string::npos ? content.size() : end + 1;
-        if (end == std::string::npos)
-            end = content.size();
-        else if (end > start && content[end - 1] == '\r')
-            --end;
-        if (kept != start) std::memmove(content.data() + kept, content.data() + start, end - start);
-        kept += end - start;
+        const std::size_t end = content.find('\n', start);
+        std::size_t stop = end;
+        if (stop > start && content[stop - 1] == '\r') --stop;
+        if (kept != start) std::memmove(content.data() + kept, content.data() + start, stop - start);
+        kept += stop - start;
         ends.push_back(kept);
-        start = next;
+        content[kept++] = '\n';
+        start = end + 1;
     }
     content.resize(kept);
     content.shrink_to_fit();
-    ends.shrink_to_fit();
     beginResetModel();
     bytes_ = std::move(content);
     ends_ = std::move(ends);
@@ -112,6 +113,13 @@ void StackModel::read_lines(std::string content) {
 
 void StackModel::write_lines(const std::function<bool(std::string_view)>& write) const {
     constexpr std::size_t piece = std::size_t(1) << 20;
+    if (line_break == "\n") {
+        // The entries stand in the buffer as the file holds them.
+        const std::string_view all(bytes_);
+        for (std::size_t at = 0; at < all.size(); at += piece)
+            if (!write(all.substr(at, piece))) return;
+        return;
+    }
     std::string out;
     for (int row = 0; row < rowCount(); ++row) {
         out += entry(row);

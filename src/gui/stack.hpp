@@ -20,8 +20,10 @@ inline constexpr qint64 max_stack_file_size = qint64(64) << 20;
 inline constexpr char max_stack_file_size_text[] = "64 MiB";
 
 // The history. Every entry is kept as its bytes (one Latin-1 character a byte) in one buffer,
-// with the offset where it ends: an entry costs its characters and one offset, and a history of
-// millions of entries opens its list at once (the list view lays out no rows but the visible).
+// each followed by "\n" as in a stack file, with the offset where it ends: an entry costs its
+// characters, one byte and one offset, a stack file is read and written with few copies, and a
+// history of millions of entries opens its list at once (the list view lays out no rows but the
+// visible).
 class StackModel : public QAbstractListModel {
     Q_OBJECT
 
@@ -47,8 +49,8 @@ class StackModel : public QAbstractListModel {
     int first_changed_by_reading() const;
 
   private:
-    std::string bytes_;
-    std::vector<std::size_t> ends_;
+    std::string bytes_;             // every entry followed by "\n"
+    std::vector<std::size_t> ends_; // where each entry's "\n" stands
 };
 
 // The whole content of a stack file. Only a regular file of at most max_stack_file_size bytes is
