@@ -1,5 +1,6 @@
 // Unit MainUnit: the main window. A thin face over the calculation request of the core library:
-// it copies the widget texts into a calc::Display, runs the request and copies the display back.
+// it appends the history entry, has the request evaluated on a thread of its own, and shows the
+// outcome through a calc::Display made of the widget texts.
 #pragma once
 
 #include <QFileDialog>
