@@ -165,3 +165,27 @@ TEST(CalculationRequest, CancelFlagEndsTheEvaluationAtAPass) {
     xxxx::cancel_request = nullptr;
     EXPECT_EQ(calc::evaluate("(1+2)*3").integer_out, "9");
 }
+
+// A cancelled request leaves the evaluation status as it found it, the radix requested before
+// included (the real normalisation, which runs before the first pass, would have reset it).
+TEST(CalculationRequest, CancelledEvaluationLeavesTheStatusAsItWas) {
+    std::atomic<bool> cancel = false;
+    ASSERT_TRUE(calc::evaluate_unless_cancelled("1/0", cancel));
+    ASSERT_EQ(calc::evaluate_unless_cancelled("255#h", cancel)->integer_out, "FF");
+    const std::uint16_t GERR = xxxx::GERR, REPORTED = xxxx::REPORTED;
+    const std::string FEJL = xxxx::FEJL;
+    const bool ERR_OCC = xxxx::ERR_OCC;
+    cancel = true;
+    EXPECT_FALSE(calc::evaluate_unless_cancelled("(1+2)*3", cancel));
+    EXPECT_EQ(xxxx::BIT_HEX_OCT, 3);
+    EXPECT_EQ(xxxx::GERR, GERR);
+    EXPECT_EQ(xxxx::REPORTED, REPORTED);
+    EXPECT_EQ(xxxx::FEJL, FEJL);
+    EXPECT_EQ(xxxx::ERR_OCC, ERR_OCC);
+    EXPECT_EQ(xxxx::cancel_request, nullptr);
+    cancel = false;
+    const std::optional<calc::Outcome> empty = calc::evaluate_unless_cancelled("", cancel);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->radix, 3);
+    EXPECT_EQ(empty->integer_out, "");
+}

@@ -3,7 +3,9 @@
 // drive the same code.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,13 +16,13 @@ inline constexpr std::uint32_t clGreen = 0x8000; // 0xBBGGRR
 inline constexpr std::uint32_t clRed = 0xFF;
 
 struct Display {
-    std::string ComboBox1;                // the expression in the input line
-    std::vector<std::string> history;     // the input line's drop-down list (the stack)
-    std::string Edit2;                    // "Default result"
-    std::string Edit1;                    // "Real result"
-    std::string Edit3;                    // "Integer result"
-    std::string StatusBar1;               // the status line
-    std::uint32_t Color = clGreen;        // the window's background colour
+    std::string ComboBox1;            // the expression in the input line
+    std::vector<std::string> history; // the input line's drop-down list (the stack)
+    std::string Edit2;                // "Default result"
+    std::string Edit1;                // "Real result"
+    std::string Edit3;                // "Integer result"
+    std::string StatusBar1;           // the status line
+    std::uint32_t Color = clGreen;    // the window's background colour
 };
 
 // What the two evaluators returned for one request, and the radix requested after them.
@@ -44,6 +46,12 @@ bool ComboBox1KeyDown(Display& d, int Key, Outcome* outcome = nullptr);
 // display, so requests may be evaluated ahead (on other threads, each with the BIT_HEX_OCT its
 // request finds) and shown in order afterwards.
 Outcome evaluate(const std::string& text); // MAINPROC, then MAINCALC (and the derived integer)
+
+// The same evaluation for a caller that may cancel it from another thread: unless cancel is set
+// before the evaluation ends, its outcome. A cancelled one gives nothing and leaves the calling
+// thread's evaluation status as it found it, so that the next request finds the radix requested
+// before (an empty line after a radix request keeps it).
+std::optional<Outcome> evaluate_unless_cancelled(const std::string& text, const std::atomic<bool>& cancel);
 
 // What the boxes, the status line and the colour show: on the display itself, or on any struct
 // with the same members that takes the texts of the outcome (the batch evaluator keeps
@@ -75,6 +83,8 @@ template <class D> void show_on(D& d, const Outcome& o) {
         d.StatusBar1 = o.real_message;
     }
 }
-inline void show(Display& d, const Outcome& o) { show_on(d, o); }
+inline void show(Display& d, const Outcome& o) {
+    show_on(d, o);
+}
 
 } // namespace calc

@@ -4,23 +4,34 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFile>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStatusBar>
+#include <QTableView>
+#include <QToolTip>
 
+#include <chrono>
+#include <initializer_list>
+#include <limits>
 #include <memory>
 #include <string>
 
 #include "fonts.hpp"
 #include "help.hpp"
+#include "input_line.hpp"
 #include "request.hpp"
+#include "request_thread.hpp"
+#include "stack.hpp"
 
 TMainForm* MainForm = nullptr;
 
@@ -52,6 +63,14 @@ template <class W> W* control(QWidget* owner, const char* name, const QRect& geo
     return w;
 }
 
+// The program's icon, in every size rendered from its SVG and built into the program.
+QIcon tavrenos_icon() {
+    QIcon icon;
+    const QDir icons(QStringLiteral(":/icons"));
+    for (const QString& file : icons.entryList(QDir::Files)) icon.addFile(icons.filePath(file));
+    return icon;
+}
+
 // A hint is kept with its control; only the controls that switch hints on show it on hover.
 void set_hint(QWidget* w, const QString& hint, bool shown) {
     w->setProperty("hint", hint);
@@ -71,19 +90,42 @@ QLineEdit* result_box(QWidget* owner, const char* name, const QRect& geometry, c
     return box;
 }
 
-#ifdef Q_OS_WIN
-constexpr char line_break[] = "\r\n";
-#else
-constexpr char line_break[] = "\n";
-#endif
+// The drop-down list of the history: rows of one height that are never measured one by one, so
+// that the list opens at once however long the history is. It has one column, and Home and End
+// go to the first and the last entry, as in a list.
+class HistoryView : public QTableView {
+  protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (action == MoveHome || action == MoveEnd) modifiers |= Qt::ControlModifier;
+        return QTableView::moveCursor(action, modifiers);
+    }
+};
+
+QTableView* history_view() {
+    auto* view = new HistoryView;
+    view->horizontalHeader()->hide();
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setMinimumSectionSize(0);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
+    view->setShowGrid(false);
+    view->setWordWrap(false);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return view;
+}
 
 } // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Tavrenos calculator"));
-    // A normal sizeable window rather than a tool window: a top-level tool window would not end
-    // the program when closed, and desktops leave it out of the task bar.
+    setWindowIcon(tavrenos_icon());
+    // A sizeable tool window, as designed. A top-level tool window does not end the program when
+    // it is closed by itself; this one, the main window, does.
+    setWindowFlag(Qt::Tool);
+    setAttribute(Qt::WA_QuitOnClose, true);
     move(19, 45);
     resize(725, 193);
     setFont(gui::window_font());
@@ -99,6 +141,19 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
     // what the user types.
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setCompleter(nullptr);
+    stack_ = new gui::StackModel(ComboBox1);
+    ComboBox1->setModel(stack_);
+    ComboBox1->setView(history_view());
+    // Neither the size of the box nor leaving the input line looks at every entry: the box keeps
+    // its designed size, and the stock search of the history for the typed text, which would make
+    // a matching entry current, is not made (the window alone decides what is current).
+    ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    disconnect(ComboBox1->lineEdit(), &QLineEdit::editingFinished, ComboBox1, nullptr);
+    // The input line takes a text of any length: the evaluators refuse what is too long, so an
+    // overlong text is never cut to a shorter one that evaluates.
+    ComboBox1->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+    ComboBox1->setValidator(new gui::InputValidator(
+        [this](const QString& character) { refuse_character(character); }, ComboBox1));
     ComboBox1->setAccessibleName(QStringLiteral("Arithmetical expr"));
     set_hint(ComboBox1, QStringLiteral("Input your calculation here and push return"), true);
     ComboBox1->installEventFilter(this);
@@ -149,9 +204,13 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
     action(OpenStack1, "OpenStack1", QStringLiteral("&Open stack..."), QKeySequence(Qt::CTRL | Qt::Key_O));
     action(SaveStack1, "SaveStack1", QStringLiteral("&Save stack..."), QKeySequence(Qt::CTRL | Qt::Key_S));
     action(Help1, "Help1", QStringLiteral("About and &Help"), QKeySequence(Qt::Key_F1));
-    action(CopyDefault1, "CopyDefault1", QStringLiteral("Copy &default result"), {});
-    action(CopyReal1, "CopyReal1", QStringLiteral("Copy &real result"), {});
-    action(CopyInteger1, "CopyInteger1", QStringLiteral("Copy &integer result"), {});
+    // The three boxes top to bottom.
+    action(CopyDefault1, "CopyDefault1", QStringLiteral("Copy &default result"),
+           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_1));
+    action(CopyReal1, "CopyReal1", QStringLiteral("Copy &real result"),
+           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_2));
+    action(CopyInteger1, "CopyInteger1", QStringLiteral("Copy &integer result"),
+           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_3));
     action(Exit1, "Exit1", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     auto* separator = new QAction(this);
     separator->setSeparator(true);
@@ -168,7 +227,30 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
     connect(CopyInteger1, &QAction::triggered, this, [this] { copy_to_clipboard(Edit3); });
     connect(Exit1, &QAction::triggered, this, &TMainForm::Exit1Click);
 
+    // Every control keeps its place; the window does not get so small that one is cut off.
+    QRect controls;
+    for (QWidget* w : std::initializer_list<QWidget*>{Button2, StaticText3, ComboBox1, StaticText4, Edit2,
+                                                      StaticText2, Edit1, StaticText1, Edit3})
+        controls |= w->geometry();
+    setMinimumSize(controls.right() + 1 + controls.left(), controls.bottom() + 1 + status_bar_height);
+
+    // The input line's history position follows what the user does in it.
+    connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        recalled_ = -1;
+        typed_ = text;
+    });
+    connect(ComboBox1, &QComboBox::activated, this, [this](int row) { recalled_ = row; });
+    for (QWidget* w : std::initializer_list<QWidget*>{Edit2, Edit1, Edit3, Button2})
+        w->installEventFilter(this);
+
+    worker_ = std::make_unique<gui::RequestThread>(
+        [this] { QMetaObject::invokeMethod(this, &TMainForm::request_finished, Qt::QueuedConnection); });
+
     ComboBox1->setFocus();
+}
+
+TMainForm::~TMainForm() {
+    worker_.reset(); // before the controls that a result would be shown on
 }
 
 std::uint32_t TMainForm::Color() const {
@@ -186,16 +268,70 @@ void TMainForm::SetColor(std::uint32_t color) {
 void TMainForm::ComboBox1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) {
     (void)Sender;
     (void)Shift; // Shift+Return and Ctrl+Return count as Return
+    if (Key != calc::VK_RETURN) return;
+    // Requests run strictly in order: one entered while another runs waits until that one has
+    // shown its result.
+    waiting_.push_back(ComboBox1->currentText());
+    run_waiting();
+}
+
+bool TMainForm::calculating() const {
+    return calculating_;
+}
+
+void TMainForm::run_waiting() {
+    while (!calculating_ && !waiting_.empty()) {
+        const std::string text = bytes(waiting_.front());
+        waiting_.pop_front();
+        // The history entry first, whatever the evaluation then does. The input line keeps
+        // exactly what was typed, with the cursor where it was. While it shows the new entry,
+        // that entry is the current one, so that the Up arrow recalls the one before it.
+        const bool shown = ComboBox1->currentText() == chars(text);
+        keep_line([&] {
+            stack_->append(text);
+            if (shown) ComboBox1->setCurrentIndex(ComboBox1->count() - 1);
+        });
+        if (shown) {
+            recalled_ = ComboBox1->count() - 1;
+            typed_ = chars(text);
+        }
+        worker_->start(text);
+        // A request that ends within a moment shows its result at once, as if it had run here;
+        // a longer one lets the window go on, and shows its result when it comes.
+        if (!worker_->wait_for(std::chrono::milliseconds(100))) {
+            calculating_ = true;
+            StatusBar1->showMessage(QStringLiteral("Calculating... (Esc cancels)"));
+            return;
+        }
+        show_result();
+    }
+}
+
+void TMainForm::request_finished() {
+    if (!calculating_ || !show_result()) return;
+    calculating_ = false;
+    run_waiting();
+}
+
+bool TMainForm::show_result() {
+    std::optional<gui::RequestThread::Result> result = worker_->take();
+    if (!result) return false;
+    if (!result->outcome) {
+        // Nothing of the request is shown: the boxes, the status line's text and the colour
+        // stay as they were, and the status line says what happened meanwhile.
+        StatusBar1->showMessage(
+            result->failure.empty()
+                ? QStringLiteral("Calculation cancelled")
+                : QStringLiteral("Calculation failed: %1").arg(QString::fromStdString(result->failure)));
+        return true;
+    }
     calc::Display d;
-    d.ComboBox1 = bytes(ComboBox1->currentText());
     d.Edit2 = bytes(Edit2->text());
     d.Edit1 = bytes(Edit1->text());
     d.Edit3 = bytes(Edit3->text());
-    d.StatusBar1 = bytes(StatusBar1->currentMessage());
+    d.StatusBar1 = bytes(status_line_);
     d.Color = Color();
-    // The request only appends to the history: it starts from an empty list here, and what it
-    // leaves in the list is appended to the drop-down list.
-    if (!calc::ComboBox1KeyDown(d, Key)) return;
+    calc::show(d, *result->outcome);
 
     auto show = [](QLineEdit* box, const std::string& text) {
         const QString t = chars(text);
@@ -204,26 +340,32 @@ void TMainForm::ComboBox1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifier
     show(Edit2, d.Edit2);
     show(Edit1, d.Edit1);
     show(Edit3, d.Edit3);
-    if (d.StatusBar1.empty())
+    status_line_ = chars(d.StatusBar1);
+    if (status_line_.isEmpty())
         StatusBar1->clearMessage();
     else
-        StatusBar1->showMessage(chars(d.StatusBar1));
+        StatusBar1->showMessage(status_line_);
     SetColor(d.Color);
+    return true;
+}
 
-    // The new entry becomes the current item, so that the Up arrow recalls the one before it;
-    // the input line keeps exactly what was typed, with the cursor where it was.
-    QLineEdit* line = ComboBox1->lineEdit();
-    const QString typed = line->text();
-    const int cursor = line->cursorPosition();
-    for (const std::string& entry : d.history) ComboBox1->addItem(chars(entry));
-    ComboBox1->setCurrentIndex(ComboBox1->count() - 1);
-    if (line->text() != typed) line->setText(typed);
-    line->setCursorPosition(cursor);
+void TMainForm::cancel_request() {
+    if (calculating_) worker_->cancel();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    // Closing ends the program at once: the running request is cancelled, the waiting ones
+    // dropped.
+    waiting_.clear();
+    cancel_request();
+    QWidget::closeEvent(event);
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (menu_key(event)) return true;
     if (event->type() == QEvent::KeyPress && (watched == ComboBox1 || watched == ComboBox1->lineEdit())) {
         auto* key_event = static_cast<QKeyEvent*>(event);
+        if (input_line_key(*key_event)) return true;
         int Key = key_code(*key_event);
         ComboBox1KeyDown(ComboBox1, Key, key_event->modifiers());
         // Return belongs to the calculation: the combo box and its line edit never see it.
@@ -232,7 +374,81 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+bool TMainForm::input_line_key(const QKeyEvent& key) {
+    QLineEdit* line = ComboBox1->lineEdit();
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    switch (key.key()) {
+    case Qt::Key_Escape:
+        // Esc clears the line as an edit of the user's, which Ctrl+Z takes back.
+        if (calculating_) {
+            cancel_request();
+        } else if (!line->text().isEmpty()) {
+            line->selectAll();
+            line->del();
+        }
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+        if (modifiers & Qt::ControlModifier) return false;
+        recall(-1);
+        return true;
+    case Qt::Key_Down:
+    case Qt::Key_PageDown:
+        if (modifiers & (Qt::ControlModifier | Qt::AltModifier)) return false; // Alt+Down opens the list
+        recall(+1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TMainForm::recall(int step) {
+    // From what was typed, Up goes to the newest entry; Down past the newest comes back to what
+    // was typed.
+    const int newest = ComboBox1->count() - 1;
+    if (step > 0 && recalled_ < 0) return;
+    const int row = recalled_ < 0 ? newest : recalled_ + step;
+    if (row < 0) return;
+    if (row > newest) {
+        recalled_ = -1;
+        ComboBox1->setCurrentIndex(-1);
+        ComboBox1->lineEdit()->setText(typed_);
+        return;
+    }
+    recalled_ = row;
+    ComboBox1->setCurrentIndex(row);
+    ComboBox1->lineEdit()->setText(ComboBox1->itemText(row)); // also when it was current already
+}
+
+bool TMainForm::menu_key(QEvent* event) {
+    // The Menu key comes as a context menu event from the keyboard (under X11, followed by its key
+    // press, which the menu then receives), or as the key press alone; Shift+F10 as its key press.
+    if (event->type() == QEvent::ContextMenu) {
+        if (static_cast<QContextMenuEvent*>(event)->reason() != QContextMenuEvent::Keyboard) return false;
+    } else if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (!(key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) &&
+            !(key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier))
+            return false;
+    } else {
+        return false;
+    }
+    // The window's menu opens below the control that holds the focus.
+    QWidget* at = QApplication::focusWidget();
+    if (at == nullptr || at->window() != this) at = this;
+    QMenu::exec(actions(), at->mapToGlobal(at == this ? QPoint(8, 8) : QPoint(0, at->height())), nullptr,
+                this);
+    return true;
+}
+
 void TMainForm::keyPressEvent(QKeyEvent* event) {
+    // Esc cancels a running request wherever in the window it is pressed.
+    if (event->key() == Qt::Key_Escape && calculating_) {
+        cancel_request();
+        return;
+    }
+    if (menu_key(event)) return;
     // The window's own key-down, while no control holds the focus. A key that a focused result
     // box or the button passes on is not the window's.
     if (focusWidget() == nullptr) {
@@ -264,44 +480,71 @@ void TMainForm::Exit1Click() {
     close();
 }
 
-void TMainForm::OpenStack1Click() {
-    if (!OpenDialog1) {
-        OpenDialog1 = new QFileDialog(this);
-        OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-        OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-        OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+QString TMainForm::run_stack_dialog(QFileDialog*& dialog, const char* name, QFileDialog::AcceptMode mode,
+                                    const QString& title, const QStringList& filters, const QString& file) {
+    if (!dialog) {
+        dialog = new QFileDialog(this);
+        dialog->setObjectName(QString::fromLatin1(name));
+        dialog->setAcceptMode(mode);
+        dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                            : QFileDialog::AnyFile);
+        // Qt's own dialog on every desktop: the one whose filters behave as set here.
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        // "*.*" stands for all files, as on the system the filter comes from, names without a dot
+        // included.
+        connect(dialog, &QFileDialog::filterSelected, dialog, [d = dialog](const QString& filter) {
+            if (!filter.endsWith(QStringLiteral("(*.*)"))) return;
+            if (auto* files = d->findChild<QFileSystemModel*>()) files->setNameFilters({QStringLiteral("*")});
+        });
     }
-    OpenDialog1->setWindowTitle(QStringLiteral("Open stack file"));
-    OpenDialog1->setNameFilters({QStringLiteral("Stack files (*.stk)"), QStringLiteral("All files (*.*)")});
-    OpenDialog1->selectFile(QStringLiteral("calculator.stk"));
-    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty()) return;
+    dialog->setWindowTitle(title);
+    dialog->setNameFilters(filters);
+    if (!last_folder_.isEmpty()) dialog->setDirectory(last_folder_);
+    dialog->selectFile(file);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+    const QString chosen = dialog->selectedFiles().constFirst();
+    last_folder_ = QFileInfo(chosen).absolutePath();
+    return chosen;
+}
+
+void TMainForm::OpenStack1Click() {
+    const QString chosen = run_stack_dialog(
+        OpenDialog1, "OpenDialog1", QFileDialog::AcceptOpen, QStringLiteral("Open stack file"),
+        {QStringLiteral("Stack files (*.stk)"), QStringLiteral("All files (*.*)")},
+        QStringLiteral("calculator.stk"));
+    if (chosen.isEmpty()) return;
     QString why;
-    if (!open_stack(OpenDialog1->selectedFiles().constFirst(), why))
-        QMessageBox::warning(this, QStringLiteral("Open stack file"), why);
+    if (!open_stack(chosen, why)) QMessageBox::warning(this, QStringLiteral("Open stack file"), why);
 }
 
 void TMainForm::SaveStack1Click() {
-    if (!SaveDialog1) {
-        SaveDialog1 = new QFileDialog(this);
-        SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-        SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-        SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    }
-    SaveDialog1->setWindowTitle(QStringLiteral("Save stack file"));
-    SaveDialog1->setNameFilters({QStringLiteral("Stack files (*.stk)")});
-    SaveDialog1->selectFile(QStringLiteral("calculator"));
-    if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty()) return;
-    const QString chosen = SaveDialog1->selectedFiles().constFirst();
+    const QString chosen = run_stack_dialog(
+        SaveDialog1, "SaveDialog1", QFileDialog::AcceptSave, QStringLiteral("Save stack file"),
+        {QStringLiteral("Stack files (*.stk)")}, QStringLiteral("calculator"));
+    if (chosen.isEmpty()) return;
     const QString path = stack_file_name(chosen);
     // The dialog asked before replacing the name it was given; a name that gets ".stk" appended
     // may still be an existing file, which is not replaced without asking.
     if (path != chosen && QFileInfo::exists(path) &&
-        QMessageBox::question(this, QStringLiteral("Save stack file"),
-                              QStringLiteral("%1 already exists.\nDo you want to replace it?")
-                                  .arg(QFileInfo(path).fileName())) != QMessageBox::Yes)
+        !ask(
+            QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName())))
+        return;
+    // Every entry that the input line can hold reads back as it was saved; an entry from a
+    // stack file that ends in a carriage return would lose it, and is not saved without asking.
+    const int changed = stack_->first_changed_by_reading();
+    if (changed >= 0 &&
+        !ask(QStringLiteral("Entry %1 of the stack would not read back from the file as it is: it ends in a "
+                            "carriage return, which is read as part of the line break.\nSave it all the "
+                            "same?")
+                 .arg(changed + 1)))
         return;
     QString why;
     if (!save_stack(path, why)) QMessageBox::warning(this, QStringLiteral("Save stack file"), why);
+}
+
+bool TMainForm::ask(const QString& question) {
+    return QMessageBox::question(this, QStringLiteral("Save stack file"), question,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 QString TMainForm::stack_file_name(const QString& chosen) {
@@ -310,49 +553,37 @@ QString TMainForm::stack_file_name(const QString& chosen) {
 }
 
 bool TMainForm::open_stack(const QString& path, QString& why) {
-    QFile file(path);
-    QByteArray content;
-    if (file.open(QIODevice::ReadOnly)) content = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-        why = QStringLiteral("The stack could not be read from %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    QStringList entries;
-    for (qsizetype start = 0; start < content.size();) {
-        qsizetype end = content.indexOf('\n', start);
-        const qsizetype next = end < 0 ? content.size() : end + 1;
-        if (end < 0)
-            end = content.size();
-        else if (end > start && content[end - 1] == '\r')
-            --end;
-        entries << QString::fromLatin1(content.constData() + start, end - start);
-        start = next;
-    }
-    set_history(entries);
+    std::optional<std::string> content = gui::read_stack_file(path, why);
+    if (!content) return false;
+    // The input line keeps what was typed; no entry is current.
+    keep_line([&] {
+        stack_->read_lines(std::move(*content));
+        ComboBox1->setCurrentIndex(-1);
+    });
+    recalled_ = -1;
+    typed_ = ComboBox1->currentText();
     return true;
 }
 
 bool TMainForm::save_stack(const QString& path, QString& why) const {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        for (int i = 0; i < ComboBox1->count(); ++i)
-            file.write(ComboBox1->itemText(i).toLatin1() + line_break);
-        if (file.commit()) return true;
-    }
-    why = QStringLiteral("The stack could not be saved to %1: %2").arg(path, file.errorString());
-    return false;
+    return gui::save_stack_file(path, *stack_, why);
 }
 
-void TMainForm::set_history(const QStringList& entries) {
-    // The input line keeps what was typed; no entry is current.
+void TMainForm::keep_line(const std::function<void()>& change) {
     QLineEdit* line = ComboBox1->lineEdit();
     const QString typed = line->text();
     const int cursor = line->cursorPosition();
-    ComboBox1->clear();
-    ComboBox1->addItems(entries);
-    ComboBox1->setCurrentIndex(-1);
-    line->setText(typed);
+    change();
+    if (line->text() != typed) line->setText(typed);
     line->setCursorPosition(cursor);
+}
+
+void TMainForm::refuse_character(const QString& character) {
+    QToolTip::showText(ComboBox1->mapToGlobal(QPoint(0, ComboBox1->height())),
+                       QStringLiteral("\"%1\" was not entered: the calculator takes the characters of "
+                                      "Latin-1 only.")
+                           .arg(character),
+                       ComboBox1);
 }
 
 void TMainForm::copy_to_clipboard(const QLineEdit* box) {
