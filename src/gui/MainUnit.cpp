@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 
+#include "colour.hpp"
 #include "fonts.hpp"
 #include "help.hpp"
 #include "input_line.hpp"
@@ -45,10 +46,6 @@ std::string bytes(const QString& text) {
 }
 QString chars(const std::string& text) {
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
-}
-
-QColor qcolor(std::uint32_t color) {
-    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
 }
 
 // The key code of a key-down: Return and the keypad's Enter are both 13.
@@ -253,17 +250,9 @@ TMainForm::~TMainForm() {
     worker_.reset(); // before the controls that a result would be shown on
 }
 
-std::uint32_t TMainForm::Color() const {
-    const QColor c = palette().color(QPalette::Window);
-    return std::uint32_t(c.red()) | std::uint32_t(c.green()) << 8 | std::uint32_t(c.blue()) << 16;
-}
+std::uint32_t TMainForm::Color() const { return gui::colour_value(palette().color(QPalette::Window)); }
 
-void TMainForm::SetColor(std::uint32_t color) {
-    QPalette p = palette();
-    p.setColor(QPalette::Window, qcolor(color));
-    setPalette(p);
-    setAutoFillBackground(true);
-}
+void TMainForm::SetColor(std::uint32_t color) { gui::set_background(*this, color); }
 
 void TMainForm::ComboBox1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) {
     (void)Sender;

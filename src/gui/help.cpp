@@ -1,9 +1,9 @@
 #include "help.hpp"
 
-#include <QPalette>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "colour.hpp"
 #include "fonts.hpp"
 #include "help_config.hpp"
 
@@ -33,13 +33,7 @@ TForm1::TForm1(QWidget* owner) : QDialog(owner) {
     FormCreate();
 }
 
-void TForm1::SetColor(std::uint32_t color) {
-    QPalette p = palette();
-    p.setColor(QPalette::Window,
-               QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF)));
-    setPalette(p);
-    setAutoFillBackground(true);
-}
+void TForm1::SetColor(std::uint32_t color) { gui::set_background(*this, color); }
 
 QStringList TForm1::lines() {
     return {
