@@ -130,10 +130,13 @@ bool parse_real(std::string_view s, double& value) {
     return true;
 }
 
-std::string int_text(std::int64_t v) {
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+std::string int_text(std::int64_t v) { return std::string(int_chars(v).view()); }
+
+IntText int_chars(std::int64_t v) {
+    IntText t;
+    auto r = std::to_chars(t.s, t.s + sizeof t.s, v); // at most 20 characters: '-9223372036854775808'
+    t.n = static_cast<unsigned char>(r.ptr - t.s);
+    return t;
 }
 
 Digits17 digits17(double x) {
