@@ -9,7 +9,7 @@ namespace Rlib {
 using txt::at;
 
 void STRREADD(const std::string& ST, long START, long STOP, double& VALU) {
-    if (!num::parse_real(txt::slice(ST, START, STOP), VALU)) {
+    if (!num::parse_real(txt::slice_view(ST, START, STOP), VALU)) {
         xxxx::ERR_EXIT(20);
         VALU = 0.0;
     }

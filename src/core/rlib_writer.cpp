@@ -92,7 +92,7 @@ std::string int_text(std::int64_t v, int width) { return right_align(num::int_te
 std::string PUT_NO_IN(std::string SOBUFF) {
     std::string PSTR;
     double NUTP = 0.0;
-    if (!READ_REAL(SOBUFF, NUTP)) {
+    if (!read_real(SOBUFF, NUTP)) { // READ_REAL: the text is read, not changed
         xxxx::ERR_EXIT(16);
         return PSTR;
     }
@@ -102,7 +102,7 @@ std::string PUT_NO_IN(std::string SOBUFF) {
         return real_text(NUTP, 16);
     }
     const auto NBU = static_cast<std::int64_t>(num::round_half_even(NUTP * 10000.0));
-    PSTR = xxxx::trim(int_text(NBU, 10));
+    PSTR.assign(num::int_chars(NBU).view()); // the integer text of width 10, blanks removed
     if (NBU < 0) {
         while (txt::len(PSTR) < 6) PSTR.insert(1, "0");
     } else {
