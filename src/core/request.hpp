@@ -44,6 +44,8 @@ bool ComboBox1KeyDown(Display& d, int Key, Outcome* outcome = nullptr);
 // display, so requests may be evaluated ahead (on other threads, each with the BIT_HEX_OCT its
 // request finds) and shown in order afterwards.
 Outcome evaluate(const std::string& text); // MAINPROC, then MAINCALC (and the derived integer)
+// The same into o, whose texts keep their room from one request to the next.
+void evaluate(const std::string& text, Outcome& o);
 
 // What the boxes, the status line and the colour show: on the display itself, or on any struct
 // with the same members that takes the texts of the outcome (the batch evaluator keeps
