@@ -2,6 +2,7 @@
 // in, and the display form of a finished result.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "Rlib.hpp"
@@ -41,29 +42,36 @@ std::size_t write_real(double x, int width, char* out) {
     if (std::isnan(x)) return std::char_traits<char>::copy(out, "Nan", 3), 3;
     if (std::isinf(x)) return std::char_traits<char>::copy(out, x > 0 ? "+Inf" : "-Inf", 4), 4;
     const int nd = std::clamp(width - 7, 2, 17);
-    char digits[17];
-    std::fill(digits, digits + nd, '0');
+    const auto after_point = static_cast<std::size_t>(nd - 1);
+    std::size_t n = 0;
+    if (std::signbit(x)) out[n++] = '-';
+    char& first = out[n];
+    out[n + 1] = '.';
+    char* const rest = out + n + 2; // the digits after the point
     int exp = 0;
-    if (x != 0.0) {
-        num::Digits17 g = num::digits17(x);
+    if (x == 0.0) {
+        first = '0';
+        std::memset(rest, '0', after_point);
+    } else {
+        const num::Digits17 g = num::digits17(x);
         exp = g.exp;
-        std::copy(g.d, g.d + nd, digits);
+        first = g.d[0];
+        std::memcpy(rest, g.d + 1, after_point);
         if (nd < 17 && rounds_up(g, nd)) {
-            int k = nd - 1;
-            while (k >= 0 && digits[k] == '9') digits[k--] = '0';
+            // Carrying from the last kept digit; 9...9 becomes 10...0 with the exponent one up.
+            int k = nd - 2;
+            while (k >= 0 && rest[k] == '9') rest[k--] = '0';
             if (k >= 0) {
-                ++digits[k];
+                ++rest[k];
+            } else if (first != '9') {
+                ++first;
             } else {
-                digits[0] = '1'; // 9...9 became 10...0
+                first = '1';
                 ++exp;
             }
         }
     }
-    std::size_t n = 0;
-    if (std::signbit(x)) out[n++] = '-';
-    out[n++] = digits[0];
-    out[n++] = '.';
-    for (int k = 1; k < nd; ++k) out[n++] = digits[k];
+    n += 2 + after_point;
     for (int k = nd - 1; k < width - 8; ++k) out[n++] = '0';
     out[n++] = 'E';
     out[n++] = exp < 0 ? '-' : '+';
@@ -79,7 +87,10 @@ std::size_t write_real(double x, int width, char* out) {
 std::string real_text(double x, int width) {
     char buf[40];
     const std::size_t n = write_real(x, width, buf);
-    return right_align(std::string(buf, n), width);
+    // Right-aligned: the blanks first, then the text.
+    std::string s(std::max(n, static_cast<std::size_t>(std::max(width, 0))), ' ');
+    std::memcpy(s.data() + (s.size() - n), buf, n);
+    return s;
 }
 
 std::string real_literal(double x) {

@@ -77,7 +77,7 @@ std::string STRRTRIM(const std::string& ST) {
     return i == std::string::npos ? std::string{} : ST.substr(0, i + 1);
 }
 
-std::string trim(const std::string& ST) { return STRLTRIM(STRRTRIM(ST)); }
+std::string trim(const std::string& ST) { return std::string(txt::trimmed(ST)); } // one copy, not two
 
 void trim_blanks(std::string& ST) {
     ST.erase(ST.find_last_not_of(' ') + 1); // npos + 1 is 0: a text of blanks only goes whole
