@@ -35,16 +35,24 @@ void request(calc::Display& d, const std::string& text) {
     d.history.clear(); // the stack would only grow: keep memory flat over millions of requests
 }
 
-void BM_TypicalRequest(benchmark::State& state) {
-    calc::Display d;
+// One typical expression per iteration, in turn, through run(i), which returns the text it
+// leaves (kept from being optimised away).
+template <class Run> void over_typical(benchmark::State& state, Run run) {
     std::size_t i = 0;
     for (auto _ : state) {
-        request(d, kTypical[i]);
-        benchmark::DoNotOptimize(d.Edit3.data());
+        benchmark::DoNotOptimize(run(i).data());
         if (++i == kTypical.size()) i = 0;
     }
     state.SetItemsProcessed(state.iterations());
     state.SetLabel(std::to_string(kTypical.size()) + " expressions in turn");
+}
+
+void BM_TypicalRequest(benchmark::State& state) {
+    calc::Display d;
+    over_typical(state, [&](std::size_t i) -> const std::string& {
+        request(d, kTypical[i]);
+        return d.Edit3;
+    });
 }
 BENCHMARK(BM_TypicalRequest);
 
@@ -53,14 +61,10 @@ BENCHMARK(BM_TypicalRequest);
 void BM_TypicalReal(benchmark::State& state) {
     std::string out, message;
     std::int32_t error = 0;
-    std::size_t i = 0;
-    for (auto _ : state) {
+    over_typical(state, [&](std::size_t i) -> const std::string& {
         Rlib::MAINPROC(kTypical[i], out, message, error);
-        benchmark::DoNotOptimize(out.data());
-        if (++i == kTypical.size()) i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
-    state.SetLabel(std::to_string(kTypical.size()) + " expressions in turn");
+        return out;
+    });
 }
 BENCHMARK(BM_TypicalReal);
 
@@ -69,15 +73,11 @@ void BM_TypicalInteger(benchmark::State& state) {
     for (const auto& text : kTypical) radix.push_back(Rlib::radix_after(text, radix.empty() ? 0 : radix.back()));
     std::string out, message;
     std::int32_t error = 0;
-    std::size_t i = 0;
-    for (auto _ : state) {
+    over_typical(state, [&](std::size_t i) -> const std::string& {
         xxxx::BIT_HEX_OCT = radix[i];
         Clib::MAINCALC(kTypical[i], out, message, error);
-        benchmark::DoNotOptimize(out.data());
-        if (++i == kTypical.size()) i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
-    state.SetLabel(std::to_string(kTypical.size()) + " expressions in turn");
+        return out;
+    });
 }
 BENCHMARK(BM_TypicalInteger);
 

@@ -194,7 +194,7 @@ void simple_operation(std::string& s, std::string& spare) {
         if (sum < INT32_LO || sum > INT32_HI) {
             // The sum has left the 32-bit range: no later term can make it right.
             xxxx::ERR_EXIT(36);
-            s = "0";
+            s.assign(1, '0');
             return;
         }
         I_SUM = static_cast<std::int32_t>(sum);

@@ -113,15 +113,28 @@ std::string PUT_NO_IN(std::string SOBUFF) {
         return real_text(NUTP, 16);
     }
     const auto NBU = static_cast<std::int64_t>(num::round_half_even(NUTP * 10000.0));
-    PSTR.assign(num::int_chars(NBU).view()); // the integer text of width 10, blanks removed
+    // The integer text of width 10, blanks removed: "-" for a negative NBU, then its digits,
+    // which are padded with "0" in front to five (the text to six characters after a "-", to
+    // five without one), and "." goes before the fourth character from the end.
+    const num::IntText text = num::int_chars(NBU);
+    std::string_view digits = text.view();
+    char padded[24], buf[24];
+    std::size_t n = 0, m = 0;
     if (NBU < 0) {
-        while (txt::len(PSTR) < 6) PSTR.insert(1, "0");
-    } else {
-        while (txt::len(PSTR) < 5) PSTR.insert(0, "0");
+        buf[n++] = '-';
+        digits.remove_prefix(1);
     }
-    PSTR.insert(PSTR.size() - 4, ".");
-    while (!PSTR.empty() && PSTR.back() == '0') PSTR.pop_back();
-    if (!PSTR.empty() && PSTR.back() == '.') PSTR.pop_back();
+    for (std::size_t k = digits.size(); k < 5; ++k) padded[m++] = '0';
+    m += digits.copy(padded + m, digits.size());
+    std::memcpy(buf + n, padded, m - 4);
+    n += m - 4;
+    buf[n++] = '.';
+    std::memcpy(buf + n, padded + m - 4, 4);
+    n += 4;
+    // Trailing "0" characters go one by one, then a trailing "."; a longer text is cut to nine.
+    while (n > 0 && buf[n - 1] == '0') --n;
+    if (n > 0 && buf[n - 1] == '.') --n;
+    PSTR.assign(buf, n);
     xxxx::SETSTRLEN(PSTR, 9);
     return PSTR;
 }
