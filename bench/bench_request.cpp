@@ -1,11 +1,14 @@
 // Cost of one calculation request (both evaluators, as Return in the input line runs them):
-// over typical expressions, reported as requests per second; and for each long input of
-// traps.hpp at the input limit, as time per request.
+// over typical expressions, reported as requests per second, for the whole request and for
+// each evaluator alone; and for each long input of traps.hpp at the input limit, as time per
+// request.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "Clib.hpp"
+#include "Rlib.hpp"
 #include "request.hpp"
 #include "traps.hpp"
 #include "xxxx.hpp"
@@ -32,18 +35,51 @@ void request(calc::Display& d, const std::string& text) {
     d.history.clear(); // the stack would only grow: keep memory flat over millions of requests
 }
 
-void BM_TypicalRequest(benchmark::State& state) {
-    calc::Display d;
+// One typical expression per iteration, in turn, through run(i), which returns the text it
+// leaves (kept from being optimised away).
+template <class Run> void over_typical(benchmark::State& state, Run run) {
     std::size_t i = 0;
     for (auto _ : state) {
-        request(d, kTypical[i]);
-        benchmark::DoNotOptimize(d.Edit3.data());
+        benchmark::DoNotOptimize(run(i).data());
         if (++i == kTypical.size()) i = 0;
     }
     state.SetItemsProcessed(state.iterations());
     state.SetLabel(std::to_string(kTypical.size()) + " expressions in turn");
 }
+
+void BM_TypicalRequest(benchmark::State& state) {
+    calc::Display d;
+    over_typical(state, [&](std::size_t i) -> const std::string& {
+        request(d, kTypical[i]);
+        return d.Edit3;
+    });
+}
 BENCHMARK(BM_TypicalRequest);
+
+// The same expressions through each evaluator alone: the real evaluator's MAINPROC, and the
+// integer evaluator's MAINCALC with the radix request that MAINPROC leaves for each.
+void BM_TypicalReal(benchmark::State& state) {
+    std::string out, message;
+    std::int32_t error = 0;
+    over_typical(state, [&](std::size_t i) -> const std::string& {
+        Rlib::MAINPROC(kTypical[i], out, message, error);
+        return out;
+    });
+}
+BENCHMARK(BM_TypicalReal);
+
+void BM_TypicalInteger(benchmark::State& state) {
+    std::vector<std::uint16_t> radix;
+    for (const auto& text : kTypical) radix.push_back(Rlib::radix_after(text, radix.empty() ? 0 : radix.back()));
+    std::string out, message;
+    std::int32_t error = 0;
+    over_typical(state, [&](std::size_t i) -> const std::string& {
+        xxxx::BIT_HEX_OCT = radix[i];
+        Clib::MAINCALC(kTypical[i], out, message, error);
+        return out;
+    });
+}
+BENCHMARK(BM_TypicalInteger);
 
 void BM_Trap(benchmark::State& state, const std::string& input) {
     calc::Display d;

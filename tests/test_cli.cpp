@@ -387,6 +387,30 @@ TEST(BatchEvaluator, JsonStringsReadBack) {
     EXPECT_EQ(lines[0]["real_eval"]["error"], 20);
 }
 
+// A character to escape is found wherever it stands in a longer text, also behind a run of
+// characters that go out as they are.
+TEST(BatchEvaluator, JsonEscapesAnywhereInALongText) {
+    const std::string special = "\"\\\x01\x1F\x7F\x80\xFF";
+    std::string input;
+    std::vector<std::string> expected;
+    for (char c : special) {
+        for (std::size_t at = 0; at < 20; ++at) {
+            std::string line(20, '1');
+            line[at] = c;
+            input += line + "\n";
+            std::string utf8 = line.substr(0, at);
+            const auto b = static_cast<unsigned char>(c);
+            utf8 += b < 0x80 ? std::string(1, c) : std::string{static_cast<char>(0xC0 | (b >> 6)), static_cast<char>(0x80 | (b & 0x3F))};
+            expected.push_back(utf8 + line.substr(at + 1));
+        }
+    }
+    CliRun r = run_eval({"--json"}, input);
+    ASSERT_EQ(r.status, 0);
+    auto lines = json_lines(r.out);
+    ASSERT_EQ(lines.size(), expected.size()) << r.out;
+    for (std::size_t k = 0; k < lines.size(); ++k) EXPECT_EQ(lines[k]["input"], expected[k]) << k;
+}
+
 TEST(BatchEvaluator, ReadableOutput) {
     CliRun r = run_eval({"2+3*4"});
     ASSERT_EQ(r.status, 0);

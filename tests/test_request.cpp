@@ -151,6 +151,26 @@ TEST(CalculationRequest, RoadOfOneRequest) {
     EXPECT_EQ(d.Color, calc::clGreen);
 }
 
+// An outcome evaluated into once more takes over nothing of the request before it: every field,
+// the derived integer too, is what a fresh evaluation gives.
+TEST(CalculationRequest, OutcomeEvaluatedIntoAgain) {
+    calc::Outcome reused;
+    for (const std::string text : {"2.5", "2+3*4", "1E10", "abc", "255#h", "", "3.5", "FFH", "1/3", "2.5"}) {
+        xxxx::BIT_HEX_OCT = 0;
+        const calc::Outcome fresh = calc::evaluate(text);
+        xxxx::BIT_HEX_OCT = 0;
+        calc::evaluate(text, reused);
+        EXPECT_EQ(reused.real_out, fresh.real_out) << text;
+        EXPECT_EQ(reused.real_message, fresh.real_message) << text;
+        EXPECT_EQ(reused.real_error, fresh.real_error) << text;
+        EXPECT_EQ(reused.integer_out, fresh.integer_out) << text;
+        EXPECT_EQ(reused.integer_message, fresh.integer_message) << text;
+        EXPECT_EQ(reused.integer_error, fresh.integer_error) << text;
+        EXPECT_EQ(reused.radix, fresh.radix) << text;
+        EXPECT_EQ(reused.derived, fresh.derived) << text;
+    }
+}
+
 // A set cancel flag ends a calculation at its next pass, in either evaluator; an unset one, or
 // none, changes nothing.
 TEST(CalculationRequest, CancelFlagEndsTheEvaluationAtAPass) {

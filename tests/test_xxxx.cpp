@@ -189,6 +189,10 @@ TEST(ReadInteger, LiteralTable) {
         {"9999999999", true, 0, 19},
         {"12345678901", false, 0, 0},
         {"+1234567890", true, 1234567890, 0},
+        {"0000000012", true, 12, 0},
+        {"-0", true, 0, 0},
+        {"+", true, 0, 19}, // a sign alone passes the scan and fails the conversion
+        {"-", true, 0, 19},
         {"1.5", false, 0, 0},
         {"1 2", true, 0, 19}, // the count takes the blank that stopped the scan
         {"", false, 0, 0},

@@ -3,7 +3,12 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 
 namespace cli {
 
@@ -40,14 +45,38 @@ void append_text(std::string& out, const std::string& s, bool visible) {
     }
 }
 
+// The bytes that go into a JSON string as they are: printable ASCII but the quote and the
+// backslash. Looked up, so that a text without anything to escape costs one test a byte.
+constexpr std::array<bool, 256> kJsonPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+    return plain;
+}();
+
+// How many bytes at the start of s go into a JSON string as they are. Eight at a time while a
+// word holds none to escape: no byte of 0x80 or more, none below 0x20, no quote, no backslash.
+std::size_t plain_start(std::string_view s) {
+    constexpr std::uint64_t ones = 0x0101010101010101, high = 0x8080808080808080;
+    // Whether a byte of v is below b (b at most 0x80): a borrow sets the high bit of the first.
+    auto has_below = [&](std::uint64_t v, std::uint64_t b) { return (v - b * ones) & ~v & high; };
+    std::size_t k = 0;
+    for (; k + 8 <= s.size(); k += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, s.data() + k, 8);
+        if ((v & high) | has_below(v, 0x20) | has_below(v ^ ('"' * ones), 1) | has_below(v ^ ('\\' * ones), 1)) break;
+    }
+    while (k < s.size() && kJsonPlain[static_cast<unsigned char>(s[k])]) ++k;
+    return k;
+}
+
 // A text as a JSON string: each byte the Latin-1 character of its code, in UTF-8; the quote,
 // the backslash and the control characters escaped.
-void append_json_string(std::string& out, const std::string& s) {
+void append_json_string(std::string& out, std::string_view s) {
     out += '"';
     std::size_t plain = 0; // the characters before this one that go out as they are
-    for (std::size_t k = 0; k < s.size(); ++k) {
+    for (std::size_t k = plain_start(s); k < s.size(); ++k) {
         const auto c = static_cast<unsigned char>(s[k]);
-        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') continue;
+        if (kJsonPlain[c]) continue;
         out.append(s, plain, k - plain);
         plain = k + 1;
         switch (c) {
@@ -68,8 +97,14 @@ void append_json_string(std::string& out, const std::string& s) {
             }
         }
     }
-    out.append(s, plain, std::string::npos);
+    out.append(s, plain, std::string_view::npos);
     out += '"';
+}
+
+// The decimal text of a number, appended.
+template <class Number> void append_number(std::string& out, Number v) {
+    char buf[24];
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
 }
 
 const char* colour_name(std::uint32_t c) { return c == calc::clRed ? "red" : c == calc::clGreen ? "green" : "other"; }
@@ -77,26 +112,31 @@ const char* colour_name(std::uint32_t c) { return c == calc::clRed ? "red" : c =
 // The JSON object of a request, on one line. A shortened input is followed by the length of
 // the whole line.
 void write_json(std::string& out, const Line& line, const Shown& s, const calc::Outcome& o) {
-    auto text = [&out](const char* key, const std::string& value) {
+    using namespace std::string_view_literals;
+    auto text = [&out](std::string_view key, const std::string& value) {
         out += key;
         append_json_string(out, value);
     };
-    text("{\"input\":", line.input);
-    if (line.shortened()) out += ",\"input_length\":" + std::to_string(line.length);
-    text(",\"default\":", s.Edit2.str());
-    text(",\"real\":", s.Edit1.str());
-    text(",\"integer\":", s.Edit3.str());
-    text(",\"status\":", s.StatusBar1.str());
-    out += ",\"colour\":\"";
+    auto number = [&out](std::string_view key, auto value) {
+        out += key;
+        append_number(out, value);
+    };
+    text("{\"input\":"sv, line.input);
+    if (line.shortened()) number(",\"input_length\":"sv, line.length);
+    text(",\"default\":"sv, s.Edit2.str());
+    text(",\"real\":"sv, s.Edit1.str());
+    text(",\"integer\":"sv, s.Edit3.str());
+    text(",\"status\":"sv, s.StatusBar1.str());
+    out += ",\"colour\":\""sv;
     out += colour_name(s.Color);
-    out += "\",\"radix\":" + std::to_string(o.radix);
-    text(",\"real_eval\":{\"out\":", o.real_out);
-    text(",\"message\":", o.real_message);
-    out += ",\"error\":" + std::to_string(o.real_error);
-    text("},\"integer_eval\":{\"out\":", o.integer_out);
-    text(",\"message\":", o.integer_message);
-    out += ",\"error\":" + std::to_string(o.integer_error);
-    out += "}}\n";
+    number("\",\"radix\":"sv, o.radix);
+    text(",\"real_eval\":{\"out\":"sv, o.real_out);
+    text(",\"message\":"sv, o.real_message);
+    number(",\"error\":"sv, o.real_error);
+    text("},\"integer_eval\":{\"out\":"sv, o.integer_out);
+    text(",\"message\":"sv, o.integer_message);
+    number(",\"error\":"sv, o.integer_error);
+    out += "}}\n"sv;
 }
 
 void write_readable(std::string& out, const Line& line, const Shown& s, bool visible) {

@@ -131,7 +131,7 @@ void Session::run() {
     in_parallel(n, [&](std::size_t first, std::size_t last) {
         for (std::size_t k = first; k < last; ++k) {
             xxxx::BIT_HEX_OCT = radix_before[k];
-            outcomes[k] = calc::evaluate(lines_[k].request());
+            calc::evaluate(lines_[k].request(), outcomes[k]); // the outcomes keep their room
         }
     });
     // The display takes the requests in order; its texts are followed by reference, and the

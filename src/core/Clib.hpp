@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "text.hpp"
 #include "xxxx.hpp"
@@ -29,6 +30,11 @@ using STRFUNC = std::int32_t (*)(std::int32_t I1, std::int32_t I2);
 inline constexpr txt::CharSet LEGAL_CHARS{"!*+-/0123456789ABCDEFHMO\\^"};
 std::string SIMPLE_OPERATION(std::string SIM_EXPRES);
 std::string DOOPER(std::string I_BUFF, char OPER, STRFUNC FUNC);
+// SIMPLE_OPERATION in place: s becomes the result text. spare is a work text, whose room the
+// passes reuse, so that a reduction allocates nothing once the two texts have grown.
+void simple_operation(std::string& s, std::string& spare);
+// DOOPER of the text in, written into out.
+void dooper(std::string_view in, std::string& out, char OPER, STRFUNC FUNC);
 std::int32_t YIX(std::int32_t I1, std::int32_t I2);
 // YIX on a base given in 64 bits, so that the magnitude 2147483648 of the most negative value can
 // be raised too; the result has the sign of the base.
@@ -40,7 +46,7 @@ std::int32_t ADD(std::int32_t I1, std::int32_t I2);
 std::int32_t MINUS(std::int32_t I1, std::int32_t I2);
 // An operand, term, power base or exponent read with READ_INTEGER; a refused one is an error 16
 // and counts as 0.
-std::int32_t read_or_zero(std::string text);
+std::int32_t read_or_zero(std::string_view text);
 
 // Integer text writer: appends the decimal text of TA to ST; IND must be the position right
 // after the end of ST (error 999 otherwise); OUT receives the new length.

@@ -56,6 +56,7 @@ void STRREADD(const std::string& ST, long START, long STOP, double& VALU);
 using xxxx::STRREAD; // the integer conversion of a slice is the same in both units
 void STRIREAD(const std::string& ST, long START, long STOP, std::int32_t& VALU);
 bool READ_INTEGER(std::string& LINE_REC, std::int32_t& NUMBER);
+bool read_integer(std::string_view LINE_REC, std::int32_t& NUMBER); // the same, on a view of the text
 
 // Real result text.
 std::string real_text(double x, int width);             // the real text of a width (20 or 16)

@@ -11,6 +11,7 @@ namespace {
 
 // The position of the last c among positions 2 to IL1 - 1, scanning backwards from IL1 - 1, or 0.
 int last_inner(const std::string& s, int IL1, char c) {
+    if (s.find(c) == std::string::npos) return 0;
     for (int p = IL1 - 1; p >= 2; --p) {
         if (txt::at(s, p) == c) return p;
     }
@@ -47,20 +48,12 @@ void INIT_EXP(std::string& BUFF, int& IL1) {
         IL1 = p - 1;
     }
 
-    for (int i = 1; i <= IL1 - 1; ++i) {
-        if (txt::at(BUFF, i) == '*' && txt::at(BUFF, i + 1) == '*') {
-            BUFF[static_cast<std::size_t>(i - 1)] = '^';
-            BUFF[static_cast<std::size_t>(i)] = ' ';
-        }
-    }
+    xxxx::replace_power_pairs(BUFF, IL1);
 
     // Only the upper-case word counts: the text has been upper-cased already.
-    for (int i = 1; i <= IL1 - 2; ++i) {
-        if (txt::at(BUFF, i) == 'M' && txt::at(BUFF, i + 1) == 'O' && txt::at(BUFF, i + 2) == 'D') {
-            BUFF[static_cast<std::size_t>(i - 1)] = '\\';
-            BUFF[static_cast<std::size_t>(i)] = ' ';
-            BUFF[static_cast<std::size_t>(i + 1)] = ' ';
-        }
+    for (std::size_t k = BUFF.find("MOD"); k != std::string::npos && static_cast<int>(k) + 3 <= IL1;
+         k = BUFF.find("MOD", k + 3)) {
+        BUFF.replace(k, 3, "\\  ");
     }
 
     // A comma is never a decimal point in an integer expression: '1,000' is 1000.
@@ -74,7 +67,8 @@ void INIT_EXP(std::string& BUFF, int& IL1) {
 void MAINCALC(std::string INP, std::string& OUTP, std::string& FMES, std::int32_t& ERR) {
     xxxx::FEJL.clear();
     xxxx::ERR_OCC = false;
-    std::string R_BUFFER = xxxx::STRRTRIM(xxxx::STRLTRIM(INP));
+    std::string R_BUFFER = std::move(INP);
+    xxxx::trim_blanks(R_BUFFER);
 
     // A text longer than a position can count is refused before anything else.
     if (R_BUFFER.size() > xxxx::MAX_TEXT) {
@@ -100,7 +94,7 @@ void MAINCALC(std::string INP, std::string& OUTP, std::string& FMES, std::int32_
     }
     if (!xxxx::ERR_OCC) {
         std::string P_BUFF;
-        R_BUFFER = OPERATION(R_BUFFER, P_BUFF);
+        R_BUFFER = OPERATION(std::move(R_BUFFER), P_BUFF);
     }
     if (xxxx::BIT_HEX_OCT != 0) xxxx::CONVERT_EXPRESSION(R_BUFFER);
 

@@ -2,14 +2,22 @@
 // its ")", and the result spliced back in its place, until no "(" is left; what remains is then
 // reduced once more unless the last splice replaced the whole text.
 #include <cstdint>
+#include <string_view>
 
 #include "Clib.hpp"
 
 namespace Clib {
 
-
 std::string OPERATION(std::string BUFFF, std::string& BUI) {
-    txt::GapText t(xxxx::STRLTRIM(xxxx::STRRTRIM(BUFFF)));
+    xxxx::trim_blanks(BUFFF);
+    std::string spare, scratch; // work texts of the reductions, reused pass after pass
+    if (BUFFF.find('(') == std::string::npos) {
+        // No pair to find: the one pass finds none, and the whole text is the final evaluation.
+        xxxx::poll_cancel();
+        simple_operation(BUFFF, spare);
+        return BUFFF;
+    }
+    txt::GapText t(BUFFF);
     bool LAST_OPER = true;
     // Nothing right of a spliced result holds a "(": the spliced text has none, and the "(" it
     // replaced was the rightmost. So each search for the next pair starts left of the splice.
@@ -20,7 +28,8 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
         int J1 = 0, K1 = 0; // K1 is I1 + 1 when the "(" is never closed
         if (!xxxx::find_innermost(t, search_from, J1, K1)) break;
 
-        BUI = SIMPLE_OPERATION(t.span(J1 + 1, K1 - 1));
+        BUI.assign(t.view(J1 + 1, K1 - 1, scratch));
+        simple_operation(BUI, spare);
 
         int JJ1 = K1 + 1;
         if (JJ1 < I1 && t.at(JJ1) == '^') {
@@ -29,7 +38,7 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
             if (txt::is_sign(t.at(IJEND))) ++IJEND;
             while (IJEND <= I1 && xxxx::TAL_SET(t.at(IJEND))) ++IJEND;
             --IJEND;
-            const std::string CMDBUF = t.span(JJ1 + 1, IJEND);
+            const std::string_view CMDBUF = t.view(JJ1 + 1, IJEND, scratch);
             const std::int32_t EXPO = read_or_zero(CMDBUF);
             // An even power of a negative base is positive; YIX carries the sign of its base. The
             // base is made positive in 64 bits, where -2147483648 has its counterpart: its even
@@ -39,7 +48,7 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
             const std::int32_t MELRES = power_of(base, EXPO);
             BUI.clear();
             STRWRITE(BUI, 1, JJ1, MELRES);
-            BUI = xxxx::STRLTRIM(xxxx::STRRTRIM(BUI));
+            xxxx::trim_blanks(BUI);
             K1 = IJEND; // the span to be replaced ends with the exponent
         }
 
@@ -55,9 +64,9 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
     // A sign merge that turned the result's "-" into "+" over the whole text leaves a "+" in front:
     // the final evaluation runs then too, so that an integer result never holds a "+" and never
     // leaves the 32-bit range ('+2147483648' fails as typed).
-    std::string text = t.str();
-    if (LAST_OPER || txt::at(text, 1) == '+') text = SIMPLE_OPERATION(text);
-    return text;
+    BUFFF.assign(t.gather(1, t.size()));
+    if (LAST_OPER || txt::at(BUFFF, 1) == '+') simple_operation(BUFFF, spare);
+    return BUFFF;
 }
 
 } // namespace Clib

@@ -5,7 +5,7 @@ namespace Clib {
 
 void STRWRITE(std::string& ST, long IND, int& OUT, std::int32_t TA) {
     if (IND != txt::len(ST) + 1) xxxx::ERR_EXIT(999);
-    ST += num::int_text(TA);
+    ST.append(num::int_chars(TA).view());
     OUT = txt::len(ST);
 }
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -130,22 +131,25 @@ bool parse_real(std::string_view s, double& value) {
     return true;
 }
 
-std::string int_text(std::int64_t v) {
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+std::string int_text(std::int64_t v) { return std::string(int_chars(v).view()); }
+
+IntText int_chars(std::int64_t v) {
+    IntText t;
+    auto r = std::to_chars(t.s, t.s + sizeof t.s, v); // at most 20 characters: '-9223372036854775808'
+    t.n = static_cast<unsigned char>(r.ptr - t.s);
+    return t;
 }
 
 Digits17 digits17(double x) {
     char buf[40];
     auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 16);
     // d.dddddddddddddddde[+-]XX
-    Digits17 out{};
+    Digits17 out;
     out.d[0] = buf[0];
-    for (int k = 1; k < 17; ++k) out.d[k] = buf[k + 1];
+    std::memcpy(out.d + 1, buf + 2, 16);
     int e = 0;
     const char* p = buf + 19; // the exponent sign
-    bool eneg = *p == '-';
+    const bool eneg = *p == '-';
     for (++p; p < r.ptr; ++p) e = e * 10 + (*p - '0');
     out.exp = eneg ? -e : e;
     return out;

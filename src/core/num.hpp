@@ -25,6 +25,13 @@ bool parse_real(std::string_view s, double& value);
 
 // The decimal text of an integer: digits with a leading "-" for negatives.
 std::string int_text(std::int64_t v);
+// The same text in a buffer of its own, for the writers that splice it into a text.
+struct IntText {
+    char s[20];
+    unsigned char n;
+    std::string_view view() const { return {s, n}; }
+};
+IntText int_chars(std::int64_t v);
 
 // The 17 significant digits of |x| (x finite and non-zero), correctly rounded with ties to even,
 // trailing zeros kept, and the decimal exponent of the first digit.

@@ -46,6 +46,8 @@ bool ComboBox1KeyDown(Display& d, int Key, Outcome* outcome = nullptr);
 // display, so requests may be evaluated ahead (on other threads, each with the BIT_HEX_OCT its
 // request finds) and shown in order afterwards.
 Outcome evaluate(const std::string& text); // MAINPROC, then MAINCALC (and the derived integer)
+// The same into o, whose texts keep their room from one request to the next.
+void evaluate(const std::string& text, Outcome& o);
 
 // The same evaluation for a caller that may cancel it from another thread: unless cancel is set
 // before the evaluation ends, its outcome. A cancelled one gives nothing and leaves the calling

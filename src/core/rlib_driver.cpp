@@ -1,5 +1,7 @@
 // The real evaluator's entry and normalisation.
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 #include "Rlib.hpp"
 
@@ -8,7 +10,7 @@ namespace Rlib {
 namespace {
 
 // The position of the last "#" among positions 2 to IL1 - 1, or 0.
-int last_hash(const std::string& s, int IL1) {
+int last_hash(std::string_view s, int IL1) {
     for (int p = IL1 - 1; p >= 2; --p) {
         if (txt::at(s, p) == '#') return p;
     }
@@ -32,17 +34,20 @@ void expand_percent(std::string& s) {
     s = std::move(out);
 }
 
-// The quiet marker and the radix request at the end of the text: cuts them off and returns the
-// radix requested (0 for none).
-std::uint16_t cut_markers(std::string& BUFF, int& IL1) {
-    IL1 = txt::len(BUFF);
+// The quiet marker and the radix request at the end of the text: the length that cutting them off
+// leaves, and the radix requested (0 for none).
+struct Markers {
+    int IL1;
+    std::uint16_t radix;
+};
+
+Markers find_markers(std::string_view BUFF) {
+    int IL1 = txt::len(BUFF);
+    if (BUFF.find('#') == std::string_view::npos) return {IL1, 0}; // no marker, no request
 
     // A quiet marker "#Q" drops itself and what follows.
     int p = last_hash(BUFF, IL1);
-    if (p != 0 && (txt::at(BUFF, p + 1) == 'Q' || txt::at(BUFF, p + 1) == 'q')) {
-        BUFF.erase(static_cast<std::size_t>(p - 1));
-        IL1 = p - 1;
-    }
+    if (p != 0 && (txt::at(BUFF, p + 1) == 'Q' || txt::at(BUFF, p + 1) == 'q')) IL1 = p - 1;
 
     // The radix request: only the last "#" counts.
     p = last_hash(BUFF, IL1);
@@ -51,11 +56,16 @@ std::uint16_t cut_markers(std::string& BUFF, int& IL1) {
     if (letter == 'B' || letter == 'b') radix = 1;
     if (letter == 'O' || letter == 'o') radix = 2;
     if (letter == 'H' || letter == 'h') radix = 3;
-    if (radix != 0) {
-        BUFF.erase(static_cast<std::size_t>(p - 1));
-        IL1 = p - 1;
-    }
-    return radix;
+    if (radix != 0) IL1 = p - 1;
+    return {IL1, radix};
+}
+
+// Cuts the markers off and returns the radix requested.
+std::uint16_t cut_markers(std::string& BUFF, int& IL1) {
+    const Markers m = find_markers(BUFF);
+    IL1 = m.IL1;
+    BUFF.resize(static_cast<std::size_t>(IL1));
+    return m.radix;
 }
 
 } // namespace
@@ -63,12 +73,7 @@ std::uint16_t cut_markers(std::string& BUFF, int& IL1) {
 void INIT_EXP(std::string& BUFF, int& IL1) {
     xxxx::BIT_HEX_OCT = cut_markers(BUFF, IL1);
 
-    for (int i = 1; i <= IL1 - 1; ++i) {
-        if (txt::at(BUFF, i) == '*' && txt::at(BUFF, i + 1) == '*') {
-            BUFF[static_cast<std::size_t>(i - 1)] = '^';
-            BUFF[static_cast<std::size_t>(i)] = ' ';
-        }
-    }
+    xxxx::replace_power_pairs(BUFF, IL1);
 
     CHR_ERASE(BUFF, ' ', IL1);
     CHR_ERASE(BUFF, '#', IL1);
@@ -87,16 +92,16 @@ void CONV_TO_UPPER_CASE(std::string& LIN_TO_CONV) {
 }
 
 std::uint16_t radix_after(const std::string& INP, std::uint16_t before) {
-    std::string text = xxxx::STRRTRIM(xxxx::STRLTRIM(INP));
+    const std::string_view text = txt::trimmed(INP);
     if (text.empty() || text.size() > xxxx::MAX_TEXT) return before; // INIT_EXP does not run
-    int length = 0;
-    return cut_markers(text, length);
+    return find_markers(text).radix;
 }
 
 void MAINPROC(std::string INP, std::string& OUTP, std::string& FMES, std::int32_t& ERR) {
     xxxx::FEJL.clear();
     xxxx::GERR = 0;
-    std::string R_BUFFER = xxxx::STRRTRIM(xxxx::STRLTRIM(INP));
+    std::string R_BUFFER = std::move(INP);
+    xxxx::trim_blanks(R_BUFFER);
     if (R_BUFFER.size() > xxxx::MAX_TEXT) {
         xxxx::ERR_EXIT(39);
         R_BUFFER.clear();
@@ -107,10 +112,10 @@ void MAINPROC(std::string INP, std::string& OUTP, std::string& FMES, std::int32_
         std::string P_BUFF;
         INIT_EXP(R_BUFFER, I_LOOP);
         CONV_TO_UPPER_CASE(R_BUFFER);
-        R_BUFFER = OPERATION(R_BUFFER, P_BUFF);
+        R_BUFFER = OPERATION(std::move(R_BUFFER), P_BUFF);
         if (xxxx::GERR == 0) {
             xxxx::FEJL = R_BUFFER;
-            R_BUFFER = PUT_NO_IN(R_BUFFER);
+            R_BUFFER = PUT_NO_IN(std::move(R_BUFFER));
         }
         if (xxxx::BIT_HEX_OCT != 0) xxxx::CONVERT_EXPRESSION(R_BUFFER);
     }

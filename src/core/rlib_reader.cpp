@@ -9,7 +9,7 @@ namespace Rlib {
 using txt::at;
 
 void STRREADD(const std::string& ST, long START, long STOP, double& VALU) {
-    if (!num::parse_real(txt::slice(ST, START, STOP), VALU)) {
+    if (!num::parse_real(txt::slice_view(ST, START, STOP), VALU)) {
         xxxx::ERR_EXIT(20);
         VALU = 0.0;
     }
@@ -21,8 +21,12 @@ void STRIREAD(const std::string& ST, long START, long STOP, std::int32_t& VALU) 
 // count handed to the conversion includes the character that stopped the scan, so a text cut
 // short by an inner blank fails the conversion.
 bool READ_INTEGER(std::string& LINE_REC, std::int32_t& NUMBER) {
-    LINE_REC = xxxx::trim(LINE_REC);
-    const std::string& s = LINE_REC;
+    xxxx::trim_blanks(LINE_REC);
+    return read_integer(LINE_REC, NUMBER);
+}
+
+bool read_integer(std::string_view LINE_REC, std::int32_t& NUMBER) {
+    const std::string_view s = txt::trimmed(LINE_REC);
     const int n = txt::len(s);
     if (n == 0) return false;
     const int start = txt::is_sign(at(s, 1)) ? 2 : 1;
@@ -34,7 +38,7 @@ bool READ_INTEGER(std::string& LINE_REC, std::int32_t& NUMBER) {
     }
     if (!all_digits || i - start > 10) return false;
     std::int32_t R_NUMB = 0;
-    STRIREAD(s, 1, i, R_NUMB);
+    xxxx::read_decimal(txt::slice_view(s, 1, i), R_NUMB); // STRIREAD of the first i characters
     NUMBER = R_NUMB;
     return true;
 }
@@ -53,6 +57,13 @@ double factorial(std::int64_t n) {
     return TR1;
 }
 
+// The first position from p on that holds no digit-class character (the length + 1 at the end).
+int skip_digits(std::string_view s, int p) {
+    auto i = static_cast<std::size_t>(p - 1);
+    while (i < s.size() && digit(s[i])) ++i;
+    return static_cast<int>(i) + 1;
+}
+
 // The form a real literal must have before it is converted: sign and digits, at most one
 // decimal separator, then at most one exponent with at most seven digits. "!" counts as a digit.
 bool structure_passes(std::string_view s) {
@@ -60,13 +71,11 @@ bool structure_passes(std::string_view s) {
     const char c1 = at(s, 1);
     const bool first_ok = (txt::is_sign(c1) && n >= 2 && digit(at(s, 2))) || digit(c1);
     int p = 2;
-    if (first_ok) {
-        while (p <= n && digit(at(s, p))) ++p;
-    }
+    if (first_ok) p = skip_digits(s, p);
     if (p < n && (at(s, p) == '.' || at(s, p) == ',')) {
         ++p;
         if (!digit(at(s, p))) return false;
-        while (p <= n && digit(at(s, p))) ++p;
+        p = skip_digits(s, p);
     }
     // From here on the check counts as passing unless the exponent is malformed; a single
     // remaining character is left for the conversion to judge.
@@ -77,10 +86,9 @@ bool structure_passes(std::string_view s) {
         if (p < n) {
             int count = digit(at(s, p)) ? 1 : 0;
             ++p;
-            while (p <= n && digit(at(s, p))) {
-                ++count;
-                ++p;
-            }
+            const int q = skip_digits(s, p);
+            count += q - p;
+            p = q;
             return count >= 1 && count <= 7 && p > n;
         }
     }
@@ -115,9 +123,8 @@ bool read_real(std::string_view s, double& NUMBER) {
         }
         return true;
     }
-    std::string LINE_REC(s);
     std::int32_t R_NUMB = 0;
-    if (READ_INTEGER(LINE_REC, R_NUMB)) {
+    if (read_integer(s, R_NUMB)) { // READ_INTEGER of Rlib
         NUMBER = static_cast<double>(R_NUMB);
         return true;
     }

@@ -2,6 +2,7 @@
 // in, and the display form of a finished result.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "Rlib.hpp"
@@ -41,29 +42,36 @@ std::size_t write_real(double x, int width, char* out) {
     if (std::isnan(x)) return std::char_traits<char>::copy(out, "Nan", 3), 3;
     if (std::isinf(x)) return std::char_traits<char>::copy(out, x > 0 ? "+Inf" : "-Inf", 4), 4;
     const int nd = std::clamp(width - 7, 2, 17);
-    char digits[17];
-    std::fill(digits, digits + nd, '0');
+    const auto after_point = static_cast<std::size_t>(nd - 1);
+    std::size_t n = 0;
+    if (std::signbit(x)) out[n++] = '-';
+    char& first = out[n];
+    out[n + 1] = '.';
+    char* const rest = out + n + 2; // the digits after the point
     int exp = 0;
-    if (x != 0.0) {
-        num::Digits17 g = num::digits17(x);
+    if (x == 0.0) {
+        first = '0';
+        std::memset(rest, '0', after_point);
+    } else {
+        const num::Digits17 g = num::digits17(x);
         exp = g.exp;
-        std::copy(g.d, g.d + nd, digits);
+        first = g.d[0];
+        std::memcpy(rest, g.d + 1, after_point);
         if (nd < 17 && rounds_up(g, nd)) {
-            int k = nd - 1;
-            while (k >= 0 && digits[k] == '9') digits[k--] = '0';
+            // Carrying from the last kept digit; 9...9 becomes 10...0 with the exponent one up.
+            int k = nd - 2;
+            while (k >= 0 && rest[k] == '9') rest[k--] = '0';
             if (k >= 0) {
-                ++digits[k];
+                ++rest[k];
+            } else if (first != '9') {
+                ++first;
             } else {
-                digits[0] = '1'; // 9...9 became 10...0
+                first = '1';
                 ++exp;
             }
         }
     }
-    std::size_t n = 0;
-    if (std::signbit(x)) out[n++] = '-';
-    out[n++] = digits[0];
-    out[n++] = '.';
-    for (int k = 1; k < nd; ++k) out[n++] = digits[k];
+    n += 2 + after_point;
     for (int k = nd - 1; k < width - 8; ++k) out[n++] = '0';
     out[n++] = 'E';
     out[n++] = exp < 0 ? '-' : '+';
@@ -79,7 +87,10 @@ std::size_t write_real(double x, int width, char* out) {
 std::string real_text(double x, int width) {
     char buf[40];
     const std::size_t n = write_real(x, width, buf);
-    return right_align(std::string(buf, n), width);
+    // Right-aligned: the blanks first, then the text.
+    std::string s(std::max(n, static_cast<std::size_t>(std::max(width, 0))), ' ');
+    std::memcpy(s.data() + (s.size() - n), buf, n);
+    return s;
 }
 
 std::string real_literal(double x) {
@@ -92,7 +103,7 @@ std::string int_text(std::int64_t v, int width) { return right_align(num::int_te
 std::string PUT_NO_IN(std::string SOBUFF) {
     std::string PSTR;
     double NUTP = 0.0;
-    if (!READ_REAL(SOBUFF, NUTP)) {
+    if (!read_real(SOBUFF, NUTP)) { // READ_REAL: the text is read, not changed
         xxxx::ERR_EXIT(16);
         return PSTR;
     }
@@ -102,15 +113,28 @@ std::string PUT_NO_IN(std::string SOBUFF) {
         return real_text(NUTP, 16);
     }
     const auto NBU = static_cast<std::int64_t>(num::round_half_even(NUTP * 10000.0));
-    PSTR = xxxx::trim(int_text(NBU, 10));
+    // The integer text of width 10, blanks removed: "-" for a negative NBU, then its digits,
+    // which are padded with "0" in front to five (the text to six characters after a "-", to
+    // five without one), and "." goes before the fourth character from the end.
+    const num::IntText text = num::int_chars(NBU);
+    std::string_view digits = text.view();
+    char padded[24], buf[24];
+    std::size_t n = 0, m = 0;
     if (NBU < 0) {
-        while (txt::len(PSTR) < 6) PSTR.insert(1, "0");
-    } else {
-        while (txt::len(PSTR) < 5) PSTR.insert(0, "0");
+        buf[n++] = '-';
+        digits.remove_prefix(1);
     }
-    PSTR.insert(PSTR.size() - 4, ".");
-    while (!PSTR.empty() && PSTR.back() == '0') PSTR.pop_back();
-    if (!PSTR.empty() && PSTR.back() == '.') PSTR.pop_back();
+    for (std::size_t k = digits.size(); k < 5; ++k) padded[m++] = '0';
+    m += digits.copy(padded + m, digits.size());
+    std::memcpy(buf + n, padded, m - 4);
+    n += m - 4;
+    buf[n++] = '.';
+    std::memcpy(buf + n, padded + m - 4, 4);
+    n += 4;
+    // Trailing "0" characters go one by one, then a trailing "."; a longer text is cut to nine.
+    while (n > 0 && buf[n - 1] == '0') --n;
+    if (n > 0 && buf[n - 1] == '.') --n;
+    PSTR.assign(buf, n);
     xxxx::SETSTRLEN(PSTR, 9);
     return PSTR;
 }

@@ -5,15 +5,7 @@
 
 namespace txt {
 
-std::string slice(std::string_view s, long first, long count) {
-    if (first < 1) {
-        count -= 1 - first; // the characters before position 1 do not exist
-        first = 1;
-    }
-    if (count <= 0 || static_cast<std::size_t>(first) > s.size()) return {};
-    auto from = static_cast<std::size_t>(first - 1);
-    return std::string(s.substr(from, std::min(static_cast<std::size_t>(count), s.size() - from)));
-}
+std::string slice(std::string_view s, long first, long count) { return std::string(slice_view(s, first, count)); }
 
 GapText::GapText(std::string_view s) : buf_(s), gap_begin_(s.size()), gap_end_(s.size()) {}
 

@@ -2,6 +2,7 @@
 // and the gap buffer that lets the rewriting passes splice in linear time.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -22,6 +23,25 @@ inline int len(std::string_view s) { return static_cast<int>(s.size()); }
 std::string slice(std::string_view s, long first, long count);
 // Positions first..last inclusive, empty when last < first.
 inline std::string span(std::string_view s, long first, long last) { return slice(s, first, last - first + 1); }
+// The same characters as slice and span, as a view of s.
+inline std::string_view slice_view(std::string_view s, long first, long count) {
+    if (first < 1) {
+        count -= 1 - first; // the characters before position 1 do not exist
+        first = 1;
+    }
+    if (count <= 0 || static_cast<std::size_t>(first) > s.size()) return {};
+    const auto from = static_cast<std::size_t>(first - 1);
+    return s.substr(from, std::min(static_cast<std::size_t>(count), s.size() - from));
+}
+inline std::string_view span_view(std::string_view s, long first, long last) {
+    return slice_view(s, first, last - first + 1);
+}
+// The text without its leading and trailing blanks (code 32 only), as a view of it.
+inline std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    return s;
+}
 
 // A fixed set of 8-bit characters.
 class CharSet {

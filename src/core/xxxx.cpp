@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <string_view>
 
 #include "num.hpp"
 
@@ -14,32 +16,40 @@ thread_local std::uint16_t REPORTED = 0;
 thread_local std::uint16_t BIT_HEX_OCT = 0;
 thread_local const std::atomic<bool>* cancel_request = nullptr;
 
-const char* error_message(std::uint16_t number) {
+namespace {
+
+// The messages as views of their literals, whose lengths are known when they are stored.
+std::string_view message_of(std::uint16_t number) {
+    using namespace std::string_view_literals;
     switch (number) {
     case 9:
-    case 17: return " Error occured. Empty runstring.";
-    case 10: return " Error occured. Invalid start value of FOR loop.";
-    case 11: return " Error occured. Invalid end value of FOR loop.";
-    case 16: return " Error occured. Invalid real in string.";
+    case 17: return " Error occured. Empty runstring."sv;
+    case 10: return " Error occured. Invalid start value of FOR loop."sv;
+    case 11: return " Error occured. Invalid end value of FOR loop."sv;
+    case 16: return " Error occured. Invalid real in string."sv;
     case 18:
-    case 19: return " Error occured. Invalid integer in string.";
-    case 20: return " Error occured. Invalid characters in runstring.";
-    case 21: return " NOT IMPLEMENTED YET.";
-    case 30: return " Error occured. Frac. power of neg. reals not allowed.";
-    case 31: return " Error occured. Underflow occured in power.";
-    case 32: return " Error occured. Overflow occured in power.";
-    case 33: return " Error occured. Cannot divide with zero.";
-    case 34: return " Error occured. Negative arg to LN or LOG.";
-    case 36: return " Error occured. Integer overflow.";
-    case 39: return " Error occured. Runstring TOO long.";
-    default: return " ERROR OCCURED ERROR NUMBER :????";
+    case 19: return " Error occured. Invalid integer in string."sv;
+    case 20: return " Error occured. Invalid characters in runstring."sv;
+    case 21: return " NOT IMPLEMENTED YET."sv;
+    case 30: return " Error occured. Frac. power of neg. reals not allowed."sv;
+    case 31: return " Error occured. Underflow occured in power."sv;
+    case 32: return " Error occured. Overflow occured in power."sv;
+    case 33: return " Error occured. Cannot divide with zero."sv;
+    case 34: return " Error occured. Negative arg to LN or LOG."sv;
+    case 36: return " Error occured. Integer overflow."sv;
+    case 39: return " Error occured. Runstring TOO long."sv;
+    default: return " ERROR OCCURED ERROR NUMBER :????"sv;
     }
 }
+
+} // namespace
+
+const char* error_message(std::uint16_t number) { return message_of(number).data(); }
 
 void ERR_EXIT(std::uint16_t ERR_M) {
     GERR = ERR_M;
     if (ERR_M != 0) {
-        FEJL = error_message(ERR_M);
+        FEJL = message_of(ERR_M);
         REPORTED = ERR_M;
     }
     ERR_OCC = true;
@@ -67,7 +77,12 @@ std::string STRRTRIM(const std::string& ST) {
     return i == std::string::npos ? std::string{} : ST.substr(0, i + 1);
 }
 
-std::string trim(const std::string& ST) { return STRLTRIM(STRRTRIM(ST)); }
+std::string trim(const std::string& ST) { return std::string(txt::trimmed(ST)); } // one copy, not two
+
+void trim_blanks(std::string& ST) {
+    ST.erase(ST.find_last_not_of(' ') + 1); // npos + 1 is 0: a text of blanks only goes whole
+    ST.erase(0, ST.find_first_not_of(' '));
+}
 
 void STRINSERT(const std::string& ST, std::string& VALU, long DPOS) {
     if (ST.empty()) return;
@@ -96,7 +111,7 @@ void read_decimal(std::string_view slice, std::int32_t& VALU) {
 }
 
 void STRREAD(const std::string& ST, long START, long STOP, std::int32_t& VALU) {
-    read_decimal(txt::slice(ST, START, STOP), VALU);
+    read_decimal(txt::slice_view(ST, START, STOP), VALU);
 }
 
 namespace {
@@ -114,8 +129,35 @@ int max_digits(int radix) { return radix == 2 ? 30 : radix == 8 ? 10 : 7; }
 } // namespace
 
 bool READ_INTEGER(std::string& LINE_REC, std::int32_t& NUMBER) {
-    LINE_REC = trim(LINE_REC);
-    const std::string& s = LINE_REC;
+    trim_blanks(LINE_REC);
+    return read_integer(LINE_REC, NUMBER);
+}
+
+namespace {
+
+// The common literal: an optional sign and one to ten decimal digits. It ends in a digit, so
+// READ_INTEGER reads it as a decimal, whose scan it passes; and its conversion is the value of
+// its digits, when that lies in the 32-bit range (else the conversion fails: not read here).
+bool plain_decimal(std::string_view s, std::int32_t& NUMBER) {
+    const std::size_t start = !s.empty() && txt::is_sign(s.front()) ? 1 : 0;
+    if (s.size() == start || s.size() - start > 10) return false;
+    std::int64_t value = 0;
+    for (std::size_t k = start; k < s.size(); ++k) {
+        const int digit = s[k] - '0';
+        if (digit < 0 || digit > 9) return false;
+        value = value * 10 + digit;
+    }
+    if (s.front() == '-') value = -value;
+    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) return false;
+    NUMBER = static_cast<std::int32_t>(value);
+    return true;
+}
+
+} // namespace
+
+bool read_integer(std::string_view LINE_REC, std::int32_t& NUMBER) {
+    const std::string_view s = txt::trimmed(LINE_REC);
+    if (plain_decimal(s, NUMBER)) return true;
     const int n = txt::len(s);
     if (n == 0) return false;
     const int start = txt::is_sign(txt::at(s, 1)) ? 2 : 1;
@@ -124,7 +166,7 @@ bool READ_INTEGER(std::string& LINE_REC, std::int32_t& NUMBER) {
 
     if (last == '!') {
         std::int32_t LAESTNR = 0;
-        STRREAD(s, start, n - start, LAESTNR);
+        read_decimal(txt::slice_view(s, start, n - start), LAESTNR); // STRREAD from start
         std::int64_t k = LAESTNR < 0 ? -std::int64_t{LAESTNR} : std::int64_t{LAESTNR};
         // n! fits in 32 bits up to 12!; beyond it the integer and double products differ.
         if (k > 12) return false;
@@ -155,7 +197,7 @@ bool READ_INTEGER(std::string& LINE_REC, std::int32_t& NUMBER) {
         ++i;
     }
     if (all_in_set && i - start <= 10) {
-        STRREAD(s, 1, i, NUMBER);
+        read_decimal(txt::slice_view(s, 1, i), NUMBER); // STRREAD of the first i characters
         return true;
     }
     return false;
@@ -188,11 +230,24 @@ void CONVERT_EXPRESSION(std::string& BUFF) {
     } while (TAL3 >= b);
 }
 
+void replace_power_pairs(std::string& BUFF, int IL1) {
+    // After a pair the next one can begin two positions on at the earliest: '***' is "^", blank, "*".
+    for (std::size_t k = BUFF.find("**"); k != std::string::npos && static_cast<int>(k) + 2 <= IL1;
+         k = BUFF.find("**", k + 2)) {
+        BUFF[k] = '^';
+        BUFF[k + 1] = ' ';
+    }
+}
+
 void merge_sign_pairs(std::string& BUFF, int& IL1) {
     const int bound = txt::len(BUFF);
     for (int i = 1; i <= bound - 1; ++i) {
         const char a = txt::at(BUFF, i), b = txt::at(BUFF, i + 1);
-        if (txt::is_sign(a) && txt::is_sign(b)) {
+        if (!txt::is_sign(b)) {
+            ++i; // no pair ends at i + 1, and none begins there
+            continue;
+        }
+        if (txt::is_sign(a)) {
             // The second character becomes a blank, so the pairs never overlap: '---' is '+ -'.
             BUFF[static_cast<std::size_t>(i - 1)] = a == b ? '+' : '-';
             BUFF[static_cast<std::size_t>(i)] = ' ';
@@ -202,8 +257,11 @@ void merge_sign_pairs(std::string& BUFF, int& IL1) {
 }
 
 void insert_implicit_products(std::string& BUFF, int& IL1) {
-    // One sweep: inserting "*" one at a time would make a long chain of pairs quadratic.
     const int n = txt::len(BUFF);
+    IL1 = n;
+    // A ")" at position 1 is not examined, nor one in the last position (no "(" can follow it).
+    if (BUFF.find(")(", 1) == std::string::npos) return;
+    // One sweep: inserting "*" one at a time would make a long chain of pairs quadratic.
     std::string out;
     out.reserve(BUFF.size() + BUFF.size() / 3 + 1);
     for (int i = 1; i <= n; ++i) {

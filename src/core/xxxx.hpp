@@ -44,6 +44,8 @@ std::string STRLTRIM(const std::string& ST);
 std::string STRRTRIM(const std::string& ST);
 // Trims blanks at the right end, then at the left end.
 std::string trim(const std::string& ST);
+// The same in place.
+void trim_blanks(std::string& ST);
 
 // Text primitives of the evaluator units (one copy serves both).
 void STRMOVE(long ANTAL, const std::string& ST, long START, std::string& VALU, long DPOS);
@@ -61,6 +63,8 @@ void STRREAD(const std::string& ST, long START, long STOP, std::int32_t& VALU);
 void read_decimal(std::string_view slice, std::int32_t& VALU);
 // Reads one integer literal (decimal, "B"/"O"/"H" radix suffix, "!" factorial); trims LINE_REC.
 bool READ_INTEGER(std::string& LINE_REC, std::int32_t& NUMBER);
+// The same reading of a text that is not to be trimmed itself (its blanks are skipped).
+bool read_integer(std::string_view LINE_REC, std::int32_t& NUMBER);
 
 // Replaces the integer literal in BUFF by its digits in the radix that BIT_HEX_OCT requests.
 void CONVERT_EXPRESSION(std::string& BUFF);
@@ -69,6 +73,8 @@ void CONVERT_EXPRESSION(std::string& BUFF);
 inline constexpr std::size_t MAX_TEXT = 32767;
 
 // Steps that both evaluators make alike.
+// Normalisation: each "**" in the first IL1 characters becomes "^" and a blank, left to right.
+void replace_power_pairs(std::string& BUFF, int IL1);
 // Normalisation: two signs in a row become one ("+" when equal, "-" when not), the pairs taken
 // left to right without overlap, then the blanks go; IL1 receives the new length.
 void merge_sign_pairs(std::string& BUFF, int& IL1);
