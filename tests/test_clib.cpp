@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Clib.hpp"
+#include "support.hpp"
 #include "xxxx.hpp"
 
 namespace {
@@ -24,12 +25,7 @@ std::string chain(const std::string& a, const std::string& op, std::size_t n) {
 class ClibTest : public ::testing::Test {
   protected:
     void SetUp() override { reset(); }
-    static void reset(std::uint16_t radix = 0) {
-        xxxx::GERR = 0;
-        xxxx::FEJL.clear();
-        xxxx::ERR_OCC = false;
-        xxxx::BIT_HEX_OCT = radix;
-    }
+    static void reset(std::uint16_t radix = 0) { testing_support::reset_status(radix); }
     // The last error reported (0 for none) must be `error`, and the flag must agree with it.
     static void expect_error(std::uint16_t error, const std::string& input) {
         EXPECT_EQ(xxxx::GERR, error) << "input: '" << input << "'";

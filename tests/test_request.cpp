@@ -192,16 +192,11 @@ TEST(CalculationRequest, CancelledEvaluationLeavesTheStatusAsItWas) {
     std::atomic<bool> cancel = false;
     ASSERT_TRUE(calc::evaluate_unless_cancelled("1/0", cancel));
     ASSERT_EQ(calc::evaluate_unless_cancelled("255#h", cancel)->integer_out, "FF");
-    const std::uint16_t GERR = xxxx::GERR, REPORTED = xxxx::REPORTED;
-    const std::string FEJL = xxxx::FEJL;
-    const bool ERR_OCC = xxxx::ERR_OCC;
+    const xxxx::Status before = xxxx::saved_status();
     cancel = true;
     EXPECT_FALSE(calc::evaluate_unless_cancelled("(1+2)*3", cancel));
     EXPECT_EQ(xxxx::BIT_HEX_OCT, 3);
-    EXPECT_EQ(xxxx::GERR, GERR);
-    EXPECT_EQ(xxxx::REPORTED, REPORTED);
-    EXPECT_EQ(xxxx::FEJL, FEJL);
-    EXPECT_EQ(xxxx::ERR_OCC, ERR_OCC);
+    EXPECT_TRUE(xxxx::saved_status() == before);
     EXPECT_EQ(xxxx::cancel_request, nullptr);
     cancel = false;
     const std::optional<calc::Outcome> empty = calc::evaluate_unless_cancelled("", cancel);

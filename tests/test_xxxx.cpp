@@ -7,18 +7,13 @@
 #include <thread>
 
 #include "Clib.hpp"
+#include "support.hpp"
 #include "xxxx.hpp"
 
 using namespace xxxx;
+using testing_support::reset_status;
 
 namespace {
-
-void reset_status() {
-    GERR = 0;
-    FEJL.clear();
-    ERR_OCC = false;
-    BIT_HEX_OCT = 0;
-}
 
 const std::string kFallback = " ERROR OCCURED ERROR NUMBER :????";
 

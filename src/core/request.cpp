@@ -48,28 +48,19 @@ void evaluate(const std::string& text, Outcome& o) {
 }
 
 std::optional<Outcome> evaluate_unless_cancelled(const std::string& text, const std::atomic<bool>& cancel) {
-    const std::uint16_t GERR = xxxx::GERR, REPORTED = xxxx::REPORTED, BIT_HEX_OCT = xxxx::BIT_HEX_OCT;
-    const std::string FEJL = xxxx::FEJL;
-    const bool ERR_OCC = xxxx::ERR_OCC;
+    const xxxx::Status before = xxxx::saved_status();
     struct Watch {
         const std::atomic<bool>* outer = xxxx::cancel_request;
         explicit Watch(const std::atomic<bool>& flag) { xxxx::cancel_request = &flag; }
         ~Watch() { xxxx::cancel_request = outer; }
     } watch(cancel);
-    auto put_back = [&] {
-        xxxx::GERR = GERR;
-        xxxx::FEJL = FEJL;
-        xxxx::ERR_OCC = ERR_OCC;
-        xxxx::REPORTED = REPORTED;
-        xxxx::BIT_HEX_OCT = BIT_HEX_OCT;
-    };
     try {
         return evaluate(text);
     } catch (const xxxx::Cancelled&) {
-        put_back();
+        xxxx::restore_status(before);
         return std::nullopt;
     } catch (...) {
-        put_back(); // an evaluation that could not end (out of memory) shows nothing either
+        xxxx::restore_status(before); // an evaluation that could not end (out of memory) shows nothing either
         throw;
     }
 }

@@ -44,6 +44,16 @@ std::string_view message_of(std::uint16_t number) {
 
 } // namespace
 
+Status saved_status() { return {GERR, FEJL, ERR_OCC, REPORTED, BIT_HEX_OCT}; }
+
+void restore_status(const Status& status) {
+    GERR = status.GERR;
+    FEJL = status.FEJL;
+    ERR_OCC = status.ERR_OCC;
+    REPORTED = status.REPORTED;
+    BIT_HEX_OCT = status.BIT_HEX_OCT;
+}
+
 const char* error_message(std::uint16_t number) { return message_of(number).data(); }
 
 void ERR_EXIT(std::uint16_t ERR_M) {

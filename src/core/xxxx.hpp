@@ -20,6 +20,19 @@ extern thread_local bool ERR_OCC;          // an error has been reported since t
 extern thread_local std::uint16_t REPORTED; // number of the last error reported with its message
 extern thread_local std::uint16_t BIT_HEX_OCT; // requested output radix: 0 none, 1 bin, 2 oct, 3 hex
 
+// The whole evaluation status of this thread as one value: saved before a calculation that may
+// be cancelled and put back after it; a default Status is the status of a fresh thread.
+struct Status {
+    std::uint16_t GERR = 0;
+    std::string FEJL;
+    bool ERR_OCC = false;
+    std::uint16_t REPORTED = 0;
+    std::uint16_t BIT_HEX_OCT = 0;
+    bool operator==(const Status&) const = default;
+};
+Status saved_status();
+void restore_status(const Status& status);
+
 // Cancelling a running calculation. A caller that evaluates off its user-interface thread points
 // cancel_request of the evaluating thread at a flag; the pass loops of both evaluators look at it
 // once per pass and, once it is set, end the calculation by throwing Cancelled. The evaluation
