@@ -9,7 +9,7 @@
 
 #include "Rlib.hpp"
 #include "num.hpp"
-#include "rlib_kept.hpp"
+#include "fast/kept.hpp"
 #include "request.hpp"
 #include "xxxx.hpp"
 
@@ -225,7 +225,7 @@ std::string reuse_agrees(std::string_view input) {
     const std::string text(input.substr(0, 4096));
     std::string plain[2], fast[2];
     for (int on = 0; on < 2; ++on) {
-        Rlib::pass_shortcuts = on == 1;
+        Rlib::fast_passes = on == 1;
         std::string OUTP, FMES, work;
         std::int32_t ERR = 0;
         reset_status();
@@ -234,7 +234,7 @@ std::string reuse_agrees(std::string_view input) {
         reset_status();
         (on ? fast : plain)[1] = Rlib::OPERATION(text, work) + "\n" + work + "\n" + status();
     }
-    Rlib::pass_shortcuts = true;
+    Rlib::fast_passes = true;
     for (int k = 0; k < 2; ++k) {
         if (plain[k] != fast[k]) {
             return shown(text) + (k == 0 ? " evaluates" : " passes") + " to " + shown(fast[k]) + " with the shortcuts, " +

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Rlib.hpp"
-#include "rlib_kept.hpp"
+#include "fast/kept.hpp"
 #include "xxxx.hpp"
 
 using namespace Rlib;
@@ -381,11 +381,14 @@ TEST_F(RealEvaluator, ParenthesesAndFunctions) {
         {"-(((1+1B)))", "-1+1B", 16},
         {"((X))+((((Y))))", "X+Y", 20},
     };
-    for (const auto& c : cases) {
-        SetUp();
-        std::string work;
-        EXPECT_EQ(OPERATION(c.received, work), c.returned) << '\'' << c.received << '\'';
-        EXPECT_EQ(xxxx::GERR, c.error) << '\'' << c.received << '\'';
+    for (const bool fast : {false, true}) {
+        const PassesScope passes(fast);
+        for (const auto& c : cases) {
+            SetUp();
+            std::string work;
+            EXPECT_EQ(OPERATION(c.received, work), c.returned) << '\'' << c.received << "' fast " << fast;
+            EXPECT_EQ(xxxx::GERR, c.error) << '\'' << c.received << "' fast " << fast;
+        }
     }
 }
 
@@ -480,13 +483,16 @@ TEST_F(RealEvaluator, DriverOutcomes) {
         {"3*4#Qabc", "12", "1.200000000000E+001", 0, 0},
         {"123456", " 1.23456000E+005", "1.234560000000E+005", 0, 0},
     };
-    for (const auto& c : cases) {
-        SetUp();
-        Evaluation e = evaluate(c.input);
-        EXPECT_EQ(e.out, c.out) << '\'' << c.input << '\'';
-        EXPECT_EQ(e.message, c.message) << '\'' << c.input << '\'';
-        EXPECT_EQ(e.error, c.error) << '\'' << c.input << '\'';
-        EXPECT_EQ(xxxx::BIT_HEX_OCT, c.radix) << '\'' << c.input << '\'';
+    for (const bool fast : {false, true}) {
+        const PassesScope passes(fast);
+        for (const auto& c : cases) {
+            SetUp();
+            Evaluation e = evaluate(c.input);
+            EXPECT_EQ(e.out, c.out) << '\'' << c.input << "' fast " << fast;
+            EXPECT_EQ(e.message, c.message) << '\'' << c.input << "' fast " << fast;
+            EXPECT_EQ(e.error, c.error) << '\'' << c.input << "' fast " << fast;
+            EXPECT_EQ(xxxx::BIT_HEX_OCT, c.radix) << '\'' << c.input << "' fast " << fast;
+        }
     }
     SetUp();
     Evaluation e = evaluate("5/0");
@@ -539,31 +545,31 @@ TEST_F(RealEvaluator, TextsDoNotDependOnTheLocale) {
     std::setlocale(LC_ALL, saved.c_str());
 }
 
-// The pass loop's shortcuts for insides without a result text must leave every text and every
-// status as the plain passes do: each text evaluated both ways, by the driver and by the pass
-// loop itself (blanks included, with its work text).
-class PassShortcuts : public RealEvaluator {
+// The fast pass loop must leave every text and every status as the plain passes do: each text
+// evaluated both ways, by the driver and by the pass loop itself (blanks included, with its work
+// text).
+class FastPasses : public RealEvaluator {
   protected:
     void expect_no_change(const std::string& text) {
         const std::string shown = '\'' + text.substr(0, 60) + (text.size() > 60 ? "...' (" + std::to_string(text.size()) + ")" : "'");
-        pass_shortcuts = false;
+        fast_passes = false;
         SetUp();
         const Evaluation plain = evaluate(text);
         const std::uint16_t plain_gerr = xxxx::GERR;
-        pass_shortcuts = true;
+        fast_passes = true;
         SetUp();
         const Evaluation fast = evaluate(text);
         EXPECT_EQ(fast.out, plain.out) << shown;
         EXPECT_EQ(fast.message, plain.message) << shown;
         EXPECT_EQ(fast.error, plain.error) << shown;
         EXPECT_EQ(xxxx::GERR, plain_gerr) << shown;
-        pass_shortcuts = false;
+        fast_passes = false;
         SetUp();
         std::string plain_work;
         const std::string plain_text = OPERATION(text, plain_work);
         const std::string plain_fejl = xxxx::FEJL;
         const std::uint16_t plain_op_gerr = xxxx::GERR;
-        pass_shortcuts = true;
+        fast_passes = true;
         SetUp();
         std::string fast_work;
         EXPECT_EQ(OPERATION(text, fast_work), plain_text) << shown;
@@ -579,7 +585,7 @@ class PassShortcuts : public RealEvaluator {
 };
 
 // Random texts rich in parentheses, signs, inert characters and refused ones.
-TEST_F(PassShortcuts, ChangeNothingOnShortTexts) {
+TEST_F(FastPasses, ChangeNothingOnShortTexts) {
     const std::string alphabet = "((((()))*/^-+1B2.EXA ";
     std::vector<std::string> texts = {"*(*(*(1", "-(-(-(X", "/(/(/(1))", "((*(*(1+1B)))^2", "2-((((X))))",
                                       "*(+(*(-(1B", "((A)(A))", "(( X ))", "SIN(*(*(1)))", "(((1+X)+1)+1)"};
@@ -594,7 +600,7 @@ TEST_F(PassShortcuts, ChangeNothingOnShortTexts) {
 
 // Long insides without a result text that the parentheses wrap level after level, with more
 // text before or after them each time: the passes reuse the reduction of the inside they wrap.
-TEST_F(PassShortcuts, ChangeNothingOnLongWrappedInsides) {
+TEST_F(FastPasses, ChangeNothingOnLongWrappedInsides) {
     const std::string units[] = {"(1%", "(.", "(PI", "!%(", "(9)", "1(", "-(", "(1+", "(2*", "(1/",
                                  "(1.5", "(2^", "(-1", "(1E", "(+", "(1B*1)", "(9.9*", "(0/", "(*9", "(/9",
                                  "(*PI", "(^2", "(/0", "(*1)", "(/2)(", "2.(PI^(", "(*,)2(", "(1%(2*",

@@ -8,7 +8,7 @@
 // and the output of that stretch is taken from the old output. The class then runs on over
 // the rest. The summation reads only to the right, so it follows the old summation once a
 // term starts where an old term started.
-#include "rlib_kept.hpp"
+#include "fast/kept.hpp"
 
 #include <algorithm>
 #include <limits>

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rlib_stream.hpp"
+#include "fast/stream.hpp"
 
 namespace Rlib {
 
