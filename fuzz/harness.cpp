@@ -242,20 +242,25 @@ std::string reuse_agrees(std::string_view input) {
         }
     }
 
-    Rlib::KeptReduction kept;
+    // text[at, at + length) is the last text's [last_at, last_at + length).
+    struct Shared {
+        std::size_t at, last_at, length;
+    };
+    Rlib::fast::KeptReduction kept;
+    bool kept_grown = false; // the kept text is `grown`
     std::string grown;
     std::size_t start = 0;
-    for (bool first = true;; first = false) {
+    for (;;) {
         const std::size_t end = input.find('\n', start);
         const std::string_view line = input.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        std::optional<Rlib::KeptReduction::Shared> shared;
+        std::optional<Shared> shared;
         if (line.size() >= 3 && line[0] == '\t' && grown.size() >= 2) {
             // A part of the last text: the two bytes after the tab say how much goes before and after.
             const std::size_t room = grown.size() / 2;
             const std::size_t cut_before = static_cast<unsigned char>(line[1]) % (room + 1);
             const std::size_t cut_after = static_cast<unsigned char>(line[2]) % (room + 1);
             grown = grown.substr(cut_before, grown.size() - cut_before - std::min(cut_after, room - 1));
-            if (kept.holds()) shared = Rlib::KeptReduction::Shared{0, cut_before, grown.size()};
+            if (kept_grown) shared = Shared{0, cut_before, grown.size()};
         } else {
             // A vertical tab and a byte: the first characters that go (as a sign merged away).
             std::size_t cut = 0;
@@ -268,22 +273,26 @@ std::string reuse_agrees(std::string_view input) {
             const std::string before = accepted(grow.substr(0, bar));
             const std::string after = bar == std::string_view::npos ? std::string() : accepted(grow.substr(bar + 1));
             if (grown.size() > 16384) break;
-            if (!first && kept.holds() && grown.size() > cut) {
-                shared = Rlib::KeptReduction::Shared{before.size(), cut, grown.size() - cut};
-            }
+            if (kept_grown && grown.size() > cut) shared = Shared{before.size(), cut, grown.size() - cut};
             grown = before + grown.substr(cut) + after;
         }
+        kept_grown = false;
         if (!grown.empty()) {
             reset_status();
             if (grown.size() % 3 == 0) xxxx::ERR_EXIT(9); // a status left by an earlier report
-            const auto expected = Rlib::SIMPLE_OPERATION(grown);
+            const bool expected = Rlib::SIMPLE_OPERATION(grown).has_value();
             const std::string expected_status = status();
             reset_status();
             if (grown.size() % 3 == 0) xxxx::ERR_EXIT(9);
-            const auto got = kept.reduce(grown, shared);
-            if (got != expected || status() != expected_status) {
-                return shown(grown) + " reduces to " + shown(got.value_or("(none)")) + ", " + shown(status()) +
-                       " kept, " + shown(expected.value_or("(none)")) + ", " + shown(expected_status) + " plainly";
+            const std::string_view g = grown;
+            const auto got = shared ? kept.reduce(g.substr(0, shared->at), shared->last_at, shared->length,
+                                                  g.substr(shared->at + shared->length))
+                                    : kept.reduce(g, 0, 0, {});
+            Rlib::fast::KeptReduction::put_status(got);
+            kept_grown = true;
+            if (got.result != expected || status() != expected_status) {
+                return shown(grown) + (got.result ? " has" : " has no") + " result, " + shown(status()) + " kept, " +
+                       (expected ? "has" : "has no") + " result, " + shown(expected_status) + " plainly";
             }
         }
         if (end == std::string_view::npos) break;

@@ -647,8 +647,8 @@ TEST_F(RealEvaluator, RadixAfterFollowsTheDriver) {
 }
 
 // A kept reduction reused level after level, for a text that holds the last one with characters
-// before and after it, that is a part of it, or that begins as it does, gives the result text and
-// leaves the status as SIMPLE_OPERATION does.
+// before and after it, that is a part of it, or that begins as it does, tells whether there is a
+// result text and leaves the status as SIMPLE_OPERATION does.
 TEST_F(RealEvaluator, KeptReductionIsTheReduction) {
     const std::string alphabet = "1111222009999..EE++--***//^^!BH,";
     std::uint32_t seed = 424242;
@@ -664,7 +664,11 @@ TEST_F(RealEvaluator, KeptReductionIsTheReduction) {
     };
     // Units repeated make the long runs of operators whose results feed each other.
     const std::string units[] = {"1*", "2*", "1/", "1+", "2^", "1.0/100.0", "3.14159265359", ".", "1B*1", "*9.0E+000"};
-    using Shared = KeptReduction::Shared;
+    // text[at, at + length) is the last text's [last_at, last_at + length).
+    struct Shared {
+        std::size_t at, last_at, length;
+    };
+    using fast::KeptReduction;
     auto check = [&](KeptReduction& kept, const std::string& text, std::optional<Shared> shared) {
         const std::uint16_t before = static_cast<std::uint16_t>(next() % 3 == 0 ? 0 : 9);
         SetUp();
@@ -674,12 +678,16 @@ TEST_F(RealEvaluator, KeptReductionIsTheReduction) {
         const std::string fejl = xxxx::FEJL;
         SetUp();
         if (before != 0) xxxx::ERR_EXIT(before);
-        const auto fast = kept.reduce(text, shared);
+        const fast::Outcome o = shared ? kept.reduce(std::string_view(text).substr(0, shared->at), shared->last_at,
+                                                     shared->length, std::string_view(text).substr(shared->at + shared->length))
+                                       : kept.reduce(text, 0, 0, {});
+        KeptReduction::put_status(o);
         const std::string shown = '\'' + text + "' sharing " +
                                   (shared ? std::to_string(shared->at) + "," + std::to_string(shared->last_at) : "-");
-        EXPECT_EQ(fast, plain) << shown;
+        EXPECT_EQ(o.result, plain.has_value()) << shown;
         EXPECT_EQ(xxxx::GERR, gerr) << shown;
         EXPECT_EQ(xxxx::FEJL, fejl) << shown;
+        EXPECT_EQ(kept.text(), text) << shown;
         return !HasFailure();
     };
     for (int trial = 0; trial < 1500; ++trial) {

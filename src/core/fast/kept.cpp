@@ -1,172 +1,212 @@
-// How a kept reduction is reused. An operator class runs over its input left to right; the
-// text left of the scan is final except for the few characters that later operators may still
-// read: those after the context start of the last operator (a literal written by an operator
-// is never read past the character before the signs in front of it). So when the new input
-// holds the old one, the class runs on the new characters until its state (the input index,
-// and every character that the old run went on to read) is a state of the old run; from there
-// it goes as the old run went, as long as that run read only characters the two inputs share,
-// and the output of that stretch is taken from the old output. The class then runs on over
-// the rest. The summation reads only to the right, so it follows the old summation once a
-// term starts where an old term started.
+// How a kept reduction is reused (see docs/fast-passes.md). An operator class runs over its input
+// left to right; its state at an input index is the text it has written, of which later operators
+// read only what follows the readable start of the next operator. So when the new input holds a
+// part of the old one, the class runs on the new characters until its state is the old run's state
+// at the same place of the shared part; from there it goes as the old run went, as long as that run
+// read only characters the two inputs share, and the output of that stretch is taken from the old
+// output. The class then runs on over the rest. The summation reads only to the right, so it goes
+// on as the last reading went once a term starts where a term of that reading started.
 #include "fast/kept.hpp"
 
 #include <algorithm>
 #include <limits>
 
-namespace Rlib {
+namespace Rlib::fast {
 
 namespace {
 
 constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
-// How many states of the new run between operators are compared with the old run: past the
-// first characters of the shared part, such a state that matches none is unlikely to be followed
-// by one that does.
-constexpr int kTries = 256;
 constexpr std::size_t kUnset = std::numeric_limits<std::size_t>::max();
 
 std::int64_t sz(std::size_t n) { return static_cast<std::int64_t>(n); }
 std::size_t ix(std::int64_t n) { return static_cast<std::size_t>(n); }
 
-} // namespace
+// Puts the evaluation status back as it found it when it goes out of scope.
+class Quiet {
+  public:
+    Quiet() : gerr_(xxxx::GERR), reported_(xxxx::REPORTED), occurred_(xxxx::ERR_OCC), message_(xxxx::FEJL) {}
+    ~Quiet() {
+        xxxx::GERR = gerr_;
+        xxxx::REPORTED = reported_;
+        xxxx::ERR_OCC = occurred_;
+        xxxx::FEJL = std::move(message_);
+    }
+    Quiet(const Quiet&) = delete;
+    Quiet& operator=(const Quiet&) = delete;
 
-// A state of the new run that is a state of the old one, and how far the old run goes on.
-struct KeptReduction::Stage::Plan {
-    std::size_t q = 0;         // the first old step after the state
-    std::size_t kept_end = 0;  // the old steps q .. kept_end - 1 are taken over
-    std::int64_t lo = 0;       // old output index: the old run goes on to read from here (or 0)
-    std::int64_t Lt = 0;       // the old output length at the state
-    std::int64_t K2 = 0;       // the old output up to here is what the stretch leaves
-    std::int64_t i2 = 0;       // the old input index where the stretch ends
-    bool to_the_end = false;   // the stretch is the rest of the run
-    std::string R2;            // the stretch's output from K2 on
+  private:
+    std::uint16_t gerr_, reported_;
+    bool occurred_;
+    std::string message_;
 };
 
-bool KeptReduction::Stage::plan(std::string_view in, const Common& c, std::string_view pre, std::int64_t ik,
-                                std::size_t& cursor, Plan& P) const {
-    const std::int64_t iT = ik - c.x + c.a;
-    if (iT < 1 || (iT < c.a && !c.from_start) || iT > c.a + c.m) return false;
-    const std::int64_t hi = c.to_end ? kNever : c.a + c.m - 1; // the old run may read below hi
+} // namespace
+
+void Reports::push_front(std::int64_t id, std::uint16_t gerr, std::uint16_t reported) {
+    if (gerr != 0) gerr_.emplace_front(id, gerr);
+    if (reported != 0) reported_.emplace_front(id, reported);
+}
+
+void Reports::push_back(std::int64_t id, std::uint16_t gerr, std::uint16_t reported) {
+    if (gerr != 0) gerr_.emplace_back(id, gerr);
+    if (reported != 0) reported_.emplace_back(id, reported);
+}
+
+void Reports::pop_front(std::int64_t id) {
+    if (!gerr_.empty() && gerr_.front().first == id) gerr_.pop_front();
+    if (!reported_.empty() && reported_.front().first == id) reported_.pop_front();
+}
+
+void Reports::pop_back(std::int64_t id) {
+    if (!gerr_.empty() && gerr_.back().first == id) gerr_.pop_back();
+    if (!reported_.empty() && reported_.back().first == id) reported_.pop_back();
+}
+
+void Reports::clear() {
+    gerr_.clear();
+    reported_.clear();
+}
+
+// A state of the new run that is a state of the old one, and how far the old run goes on.
+struct KeptReduction::Stage::Resync {
+    std::size_t first_step = 0;    // the first old step after the state
+    std::size_t end_step = 0;      // the old steps first_step .. end_step - 1 are taken over
+    std::int64_t window = 0;       // old output index: the old run goes on to read from here (or 0)
+    std::int64_t state_length = 0; // the old output length at the state
+    std::int64_t kept_end = 0;     // the old output up to here is what the stretch leaves
+    std::int64_t input_end = 0;    // the old input index where the stretch ends
+    bool to_the_end = false;       // the stretch is the rest of the run
+    std::string state_rest;        // the state's output at the stretch's end, from kept_end on
+    std::int64_t met_at = 0;       // the new input index of the state
+};
+
+bool KeptReduction::Stage::meets(std::string_view in, const SharedPart& c, std::string_view out, std::int64_t i,
+                                 std::size_t& cursor, Resync& r) const {
+    const std::int64_t at = i - c.new_at + c.old_at; // the same place in the old input
+    if (at < 1 || (at < c.old_at && !c.from_start) || at > c.old_at + c.length) return false;
+    const std::int64_t hi = c.to_end ? kNever : c.old_at + c.length - 1; // the old run may read below hi
     const std::size_t n = steps_.size();
 
-    // q: the first step with op >= iT. The states come in order: the first is looked up, the
-    // others are found from the one before.
+    // The first old step at or after the state: the states come in order, the first is looked up
+    // and the others are found from the one before.
     std::size_t q = cursor;
     if (q == kUnset) {
         std::size_t lo_k = 0, hi_k = n;
         while (lo_k < hi_k) {
             const std::size_t mid = (lo_k + hi_k) / 2;
-            if (op(mid) < iT) lo_k = mid + 1; else hi_k = mid;
+            if (op(mid) < at) lo_k = mid + 1; else hi_k = mid;
         }
         q = lo_k;
     }
-    while (q < n && op(q) < iT) ++q;
+    while (q < n && op(q) < at) ++q;
     cursor = q;
-    const bool has_p = q > 0;
-    if (has_p && end(q - 1) > iT) return false; // inside the right operand of a step
+    const bool has_last = q > 0;
+    if (has_last && end(q - 1) > at) return false; // inside the right operand of an old step
 
-    // The old output at a state after step p_idx (or after none) at input index i: the tail of
-    // that step, then input characters. -1 where it cannot be told from the new input.
-    auto old_char = [&](std::size_t p_idx, bool with_p, std::int64_t i, std::int64_t pos) -> int {
-        const std::int64_t base = with_p ? std::max<std::int64_t>(ctx(p_idx), 0) : 0;
-        const std::int64_t k = pos - base;
-        if (k < 0) return -1;
-        if (with_p && k < sz(steps_[p_idx].tail.size())) return static_cast<unsigned char>(steps_[p_idx].tail[ix(k)]);
-        const std::int64_t j = (with_p ? end(p_idx) + (k - sz(steps_[p_idx].tail.size())) : k);
-        if ((j < c.a && !c.from_start) || j < 0 || j >= i) return -1;
-        return static_cast<unsigned char>(in[ix(j - c.a + c.x)]);
+    // The old output at a state after step `last` (or after none) at input index j: the character
+    // before what the step wrote (as the output still holds it), what it wrote, then input
+    // characters copied. -1 where the new input cannot tell it.
+    auto old_char = [&](std::size_t last, bool with_last, std::int64_t j, std::int64_t pos) -> int {
+        const std::int64_t from = with_last ? readable_from(last) : -1;
+        if (pos < 0 || pos < from) return -1;
+        if (pos == from) return static_cast<unsigned char>(out_[ix(pos)]);
+        const std::int64_t k = pos - (from + 1);
+        if (with_last && k < sz(steps_[last].written.size())) return static_cast<unsigned char>(steps_[last].written[ix(k)]);
+        const std::int64_t copied = with_last ? end(last) + (k - sz(steps_[last].written.size())) : k;
+        if ((copied < c.old_at && !c.from_start) || copied < 0 || copied >= j) return -1;
+        return static_cast<unsigned char>(in[ix(copied - c.old_at + c.new_at)]);
+    };
+    auto old_length = [&](std::size_t last, bool with_last, std::int64_t j) {
+        return with_last ? readable_from(last) + 1 + sz(steps_[last].written.size()) + (j - end(last)) : j;
     };
 
-    // The length of that old output.
-    auto old_length = [&](std::size_t p_idx, bool with_p, std::int64_t i) {
-        return with_p ? std::max<std::int64_t>(ctx(p_idx), 0) + sz(steps_[p_idx].tail.size()) + (i - end(p_idx)) : i;
-    };
-
-    const std::int64_t Lt = old_length(q - 1, has_p, iT);
-    const std::int64_t lo = q < n ? std::min(ctx(q), Lt) : Lt;
-    const std::int64_t lo0 = std::max<std::int64_t>(lo, 0);
-    const std::int64_t len = Lt - lo0;
-    if (len > sz(pre.size()) || (lo < 0 && sz(pre.size()) != Lt)) return false;
+    // What the old run goes on to read of its output: from the readable start of its next step,
+    // the first character only as to whether it is a digit. A character that no operator reads
+    // into an operand and the start of the text are alike there.
+    const std::int64_t length_at = old_length(q - 1, has_last, at);
+    const std::int64_t first_read = q < n ? std::min(readable_from(q), length_at) : length_at;
+    std::int64_t window = first_read;
+    if (first_read < length_at) {
+        const std::int64_t exact = length_at - first_read - 1; // the characters after the first read
+        if (exact > sz(out.size())) return false;
+        const std::int64_t mine = sz(out.size()) - exact - 1;   // the new run's character there (-1: none)
+        const int theirs = first_read >= 0 ? old_char(q - 1, has_last, at, first_read) : -1;
+        const bool mine_stops = mine < 0 || !operand_char(out[ix(mine)]);
+        const bool theirs_stops = first_read < 0 || (theirs >= 0 && !operand_char(static_cast<char>(theirs)));
+        if (mine_stops && theirs_stops) {
+            window = first_read + 1; // from here on the outputs are the same
+        } else if (mine < 0 || first_read < 0 || theirs != static_cast<unsigned char>(out[ix(mine)])) {
+            return false;
+        }
+    }
+    const std::int64_t window0 = std::max<std::int64_t>(window, 0);
+    const std::int64_t len = length_at - window0;
+    if (len > sz(out.size())) return false;
     // From the right: a result that differs differs in its last digits.
     for (std::int64_t k = 1; k <= len; ++k) {
-        if (old_char(q - 1, has_p, iT, Lt - k) != static_cast<unsigned char>(pre[pre.size() - ix(k)])) return false;
+        if (old_char(q - 1, has_last, at, length_at - k) != static_cast<unsigned char>(out[out.size() - ix(k)])) return false;
     }
 
     // The stretch: the old steps whose reads stay below hi.
-    std::size_t that = q;
+    std::size_t stretch_end = q;
     for (std::size_t a = q, b = n; a < b;) {
         const std::size_t mid = (a + b) / 2;
-        if (end(mid) < hi) { that = mid + 1; a = mid + 1; } else { b = mid; }
+        if (end(mid) < hi) {
+            stretch_end = mid + 1;
+            a = mid + 1;
+        } else {
+            b = mid;
+        }
     }
-    const bool kept = that > q;
-    const bool has_p2 = kept || has_p;
-    const std::size_t p2 = kept ? that - 1 : q - 1;
-    const std::size_t q2 = that;
-    P = Plan{};
-    P.q = q;
-    P.kept_end = that;
-    P.lo = lo0;
-    P.Lt = Lt;
-    if (c.to_end && q2 >= n) {
-        P.to_the_end = true;
-        P.K2 = sz(out_.size());
+    const bool any_kept = stretch_end > q;
+    const bool has_last2 = any_kept || has_last;
+    const std::size_t last2 = any_kept ? stretch_end - 1 : q - 1;
+    r = Resync{};
+    r.first_step = q;
+    r.end_step = stretch_end;
+    r.met_at = i;
+    r.window = window0;
+    r.state_length = length_at;
+    if (c.to_end && stretch_end >= n) {
+        r.to_the_end = true;
+        r.kept_end = sz(out_.size());
         return true;
     }
-    const std::int64_t i2 = std::min(q2 < n ? op(q2) : kNever, hi);
-    if (i2 <= iT) return false;
-    const std::int64_t Lt2 = old_length(p2, has_p2, i2);
-    // The old output is taken up to where the step after the stretch may rewrite it (from lo0 on
-    // at the least: a step that may reach the start of the text leaves none of it), the rest of
-    // the state at the end of the stretch is made from its last step and the input.
-    const std::int64_t K2 = std::max(q2 < n ? std::min(ctx(q2), Lt2) : Lt2, lo0);
-    if (K2 > sz(out_.size())) return false;
-    for (std::int64_t pos = K2; pos < Lt2; ++pos) {
-        const int ch = old_char(p2, has_p2, i2, pos);
+    const std::int64_t input_end = std::min(stretch_end < n ? op(stretch_end) : kNever, hi);
+    if (input_end <= at) return false;
+    const std::int64_t length_end = old_length(last2, has_last2, input_end);
+    // The old output is taken up to where the steps after the stretch rewrote it (from the window
+    // on at the least; those steps go, and their part of the input is run over again); the rest of
+    // the state at the stretch's end is made from its last step and the input.
+    std::int64_t rewritten_from = length_end;
+    for (std::size_t k = stretch_end; k < n; ++k) rewritten_from = std::min(rewritten_from, result_at(k));
+    const std::int64_t kept_end = std::max(rewritten_from, window0);
+    if (kept_end > sz(out_.size())) return false;
+    for (std::int64_t pos = kept_end; pos < length_end; ++pos) {
+        const int ch = old_char(last2, has_last2, input_end, pos);
         if (ch < 0) return false;
-        P.R2 += static_cast<char>(ch);
+        r.state_rest += static_cast<char>(ch);
     }
-    P.K2 = K2;
-    P.i2 = i2;
+    r.kept_end = kept_end;
+    r.input_end = input_end;
     return true;
 }
 
-void KeptReduction::Reports::push_front(std::int64_t id, std::uint16_t gerr, std::uint16_t reported) {
-    if (gerr != 0) gerr_.emplace_front(id, gerr);
-    if (reported != 0) reported_.emplace_front(id, reported);
-}
-
-void KeptReduction::Reports::push_back(std::int64_t id, std::uint16_t gerr, std::uint16_t reported) {
-    if (gerr != 0) gerr_.emplace_back(id, gerr);
-    if (reported != 0) reported_.emplace_back(id, reported);
-}
-
-void KeptReduction::Reports::pop_front(std::int64_t id) {
-    if (!gerr_.empty() && gerr_.front().first == id) gerr_.pop_front();
-    if (!reported_.empty() && reported_.front().first == id) reported_.pop_front();
-}
-
-void KeptReduction::Reports::pop_back(std::int64_t id) {
-    if (!gerr_.empty() && gerr_.back().first == id) gerr_.pop_back();
-    if (!reported_.empty() && reported_.back().first == id) reported_.pop_back();
-}
-
-void KeptReduction::Reports::clear() {
-    gerr_.clear();
-    reported_.clear();
-}
-
-void KeptReduction::Stage::push_front(stream::Step s) {
+void KeptReduction::Stage::push_front(Step s) {
     s.op -= in_off_;
     s.end -= in_off_;
-    s.ctx -= out_off_;
+    s.readable_from -= out_off_;
+    s.result_at -= out_off_;
     --first_id_;
     reports_.push_front(first_id_, s.gerr, s.reported);
     steps_.push_front(std::move(s));
 }
 
-void KeptReduction::Stage::push_back(stream::Step s) {
+void KeptReduction::Stage::push_back(Step s) {
     s.op -= in_off_;
     s.end -= in_off_;
-    s.ctx -= out_off_;
+    s.readable_from -= out_off_;
+    s.result_at -= out_off_;
     reports_.push_back(first_id_ + sz(steps_.size()), s.gerr, s.reported);
     steps_.push_back(std::move(s));
 }
@@ -182,225 +222,255 @@ void KeptReduction::Stage::pop_back() {
     steps_.pop_back();
 }
 
-void KeptReduction::Stage::restart(std::string_view in, std::string_view out, std::vector<stream::Step>& steps) {
+void KeptReduction::Stage::restart(std::string_view out, std::vector<Step>& steps) {
     out_.assign(out);
     steps_.clear();
     reports_.clear();
     in_off_ = out_off_ = first_id_ = 0;
     for (auto& s : steps) push_back(std::move(s));
-    in_len_ = sz(in.size());
 }
 
-KeptReduction::Common KeptReduction::Stage::advance(std::string_view in, const Common& c, char OPER,
-                                                    STRFUNC FUNC) {
-    std::vector<stream::Step> fresh;
+SharedPart KeptReduction::Stage::advance(std::string_view in, const SharedPart& c, char OPER, STRFUNC FUNC,
+                                        std::size_t& work) {
+    std::vector<Step> fresh;
     std::string pre;
     pre.push_back(in[0]); // the first character is never an operator
-    Plan P;
-    // Every state after an operator is compared (a run of operators may meet the old one only
-    // when their results have run into zero or infinity), other states only near the start of
-    // the shared part.
-    int tries = kTries;
-    bool past = !c.valid;
-    std::size_t cursor = kUnset;
-    auto stop = [&](const std::string& o, std::size_t i, bool after_operator) {
-        if (past) return false;
-        const std::int64_t ik = sz(i);
-        if (ik < c.x && !c.from_start) return false;
-        if (ik > c.x + c.m) {
-            past = true;
-            return false;
-        }
-        if (!after_operator) {
-            if (tries == 0) return false;
-            --tries;
-        }
-        return plan(in, c, o, ik, cursor, P);
-    };
-    if (!stream::run(pre, in, 1, OPER, FUNC, &fresh, stop)) {
-        restart(in, pre, fresh);
+    Resync r;
+    bool met = false;
+    if (c.any) {
+        // The new run may meet the old one from the first state of the shared part on that is a
+        // state of the old run (the old run began at its second character).
+        const auto entry = ix(std::max({c.new_at, c.new_at - c.old_at + 1, std::int64_t{1}}));
+        std::size_t cursor = kUnset;
+        met = run(pre, in, 1, entry, OPER, FUNC, fresh,
+                  [&](const std::string& o, std::size_t i) { return meets(in, c, o, sz(i), cursor, r); });
+    } else {
+        run(pre, in, 1, kUnset, OPER, FUNC, fresh, ToTheEnd{});
+    }
+    if (!met) {
+        work += in.size();
+        restart(pre, fresh);
         return {};
     }
+    work += ix(r.met_at) + (r.to_the_end ? 0 : in.size() - ix(r.input_end + c.new_at - c.old_at));
 
-    // pre is the new output up to the state; its last Lt - lo characters are the old output
-    // from lo on, which the stretch goes on to rewrite as it did.
-    const std::int64_t A = sz(pre.size()) - (P.Lt - P.lo);
-    const std::int64_t d_in = c.x - c.a, d_out = A - P.lo;
-    out_.replace_back(out_.size() - ix(P.K2), P.R2);
-    out_.replace_front(ix(P.lo), std::string_view(pre).substr(0, ix(A)));
-    while (steps_.size() > P.kept_end) pop_back();
-    for (std::size_t k = 0; k < P.q; ++k) pop_front();
+    // pre is the new output up to the state; its last state_length - window characters are the
+    // old output from the window on, which the stretch goes on to rewrite as it did.
+    const std::int64_t head = sz(pre.size()) - (r.state_length - r.window);
+    const std::int64_t d_in = c.new_at - c.old_at, d_out = head - r.window;
+    out_.replace_back(out_.size() - ix(r.kept_end), r.state_rest);
+    out_.replace_front(ix(r.window), std::string_view(pre).substr(0, ix(head)));
+    while (steps_.size() > r.end_step) pop_back();
+    for (std::size_t k = 0; k < r.first_step; ++k) pop_front();
     in_off_ += d_in;
     out_off_ += d_out;
     for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) push_front(std::move(*it));
-    Common next;
-    next.valid = true;
-    next.x = A;
-    next.a = P.lo;
-    next.m = P.K2 - P.lo;
-    next.to_end = P.to_the_end;
+    SharedPart next;
+    next.any = true;
+    next.new_at = head;
+    next.old_at = r.window;
+    next.length = r.kept_end - r.window;
+    next.to_end = r.to_the_end;
     // The run over inputs that are the same from the start is the same: so are the outputs.
-    next.from_start = c.from_start && A == P.lo;
-    if (!P.to_the_end) {
-        std::vector<stream::Step> tail;
-        stream::run(out_, in, ix(P.i2 + d_in), OPER, FUNC, &tail, stream::ToTheEnd{});
+    next.from_start = c.from_start && head == r.window;
+    if (!r.to_the_end) {
+        std::vector<Step> rest;
+        run(out_, in, ix(r.input_end + d_in), kUnset, OPER, FUNC, rest, ToTheEnd{});
         // What the rest of the run rewrote of the stretch's output is not shared any more.
-        std::int64_t shared_end = A + next.m;
-        for (const auto& s : tail) shared_end = std::min(shared_end, std::max<std::int64_t>(s.ctx, 0));
-        next.m = std::max<std::int64_t>(shared_end - A, 0);
-        if (shared_end < A) next.from_start = false;
-        for (auto& s : tail) push_back(std::move(s));
+        std::int64_t shared_end = head + next.length;
+        for (const auto& s : rest) shared_end = std::min(shared_end, s.result_at);
+        next.length = std::max<std::int64_t>(shared_end - head, 0);
+        if (shared_end < head) next.from_start = false;
+        for (auto& s : rest) push_back(std::move(s));
     }
-    in_len_ = sz(in.size());
     return next;
 }
 
-void KeptReduction::Sum::forget(std::map<std::int64_t, Onward>::iterator first,
-                                std::map<std::int64_t, Onward>::iterator last) {
-    for (auto it = first; it != last; ++it) {
-        auto [b, e] = by_end_.equal_range(it->second.fail_end);
-        for (auto j = b; j != e; ++j) {
-            if (j->second == it->first) {
-                by_end_.erase(j);
-                break;
-            }
-        }
-    }
-    from_.erase(first, last);
+void KeptReduction::Sum::Reading::pop_front() {
+    reports.pop_front(first_id);
+    ++first_id;
+    terms.pop_front();
 }
 
-std::optional<std::string> KeptReduction::Sum::run(std::string_view in, const Common& c) {
-    // What is known holds for the new text where it lies in the shared part and reads only there.
-    if (!c.valid) {
-        from_.clear();
-        by_end_.clear();
+void KeptReduction::Sum::Reading::pop_back() {
+    reports.pop_back(first_id + sz(terms.size()) - 1);
+    terms.pop_back();
+}
+
+void KeptReduction::Sum::Reading::push_front(const Term& t) {
+    --first_id;
+    reports.push_front(first_id, t.gerr, t.reported);
+    terms.push_front(t);
+}
+
+void KeptReduction::Sum::Reading::push_back(const Term& t) {
+    reports.push_back(first_id + sz(terms.size()), t.gerr, t.reported);
+    terms.push_back(t);
+}
+
+Outcome KeptReduction::Sum::run(std::string_view in, const SharedPart& c, std::size_t& work) {
+    // A term of a kept reading holds for the new text where it lies in the shared part and reads
+    // only there (the first term only when the texts are the same from the start).
+    if (!c.any) {
+        readings_.clear();
         off_ = 0;
     } else {
-        const std::int64_t hi = c.to_end ? kNever : c.a + c.m - 1;
-        forget(from_.begin(), from_.lower_bound(c.a - off_));
-        forget(from_.lower_bound(c.a + c.m - off_), from_.end());
-        if (hi != kNever) {
-            for (auto it = by_end_.lower_bound(hi - off_); it != by_end_.end(); it = by_end_.erase(it)) {
-                from_.erase(it->second);
-            }
+        const std::int64_t hi = c.to_end ? kNever : c.old_at + c.length - 1;
+        for (Reading& r : readings_) {
+            auto& ts = r.terms;
+            while (!ts.empty() && !(ts.front().at + off_ < 0 ? c.from_start : ts.front().at + off_ >= c.old_at)) r.pop_front();
+            while (!ts.empty() && !(ts.back().next + off_ < hi)) r.pop_back();
         }
-        off_ += c.x - c.a;
+        std::erase_if(readings_, [](const Reading& r) { return r.terms.empty(); });
+        off_ += c.new_at - c.old_at;
     }
 
-    // A text that begins as the last one did reads the same terms as far as both agree: the
-    // run goes on from the last term the last run began there, with its sum and reports.
-    std::size_t kept_terms = 0;
-    double I_SUM = 0.0;
-    std::uint16_t gerr_before = 0, reported_before = 0;
-    std::int64_t ts = 0, fs = 0; // where the term starts, where its literal is searched
-    if (c.valid && c.from_start) {
-        const std::int64_t hi = c.to_end ? kNever : c.a + c.m - 1;
-        const auto below = std::partition_point(run_.begin(), run_.end(), [&](const Begun& b) { return b.start < hi; });
-        if (below - run_.begin() >= 2) {
-            const Begun& b = *(below - 1);
-            kept_terms = static_cast<std::size_t>(below - run_.begin()) - 1;
-            ts = b.start;
-            fs = ts + 1;
-            I_SUM = b.sum;
-            gerr_before = b.gerr;
-            reported_before = b.reported;
-        }
-    }
-    run_.resize(kept_terms);
-
-    struct Term {
-        std::int64_t start;
-        std::uint16_t gerr, reported;
-    };
-    std::vector<Term> fresh;
-    // Ends the run without a result: the fresh terms learn how the summation goes on from them.
-    auto fail = [&](Onward onward) {
-        for (auto t = fresh.rbegin(); t != fresh.rend(); ++t) {
-            if (onward.gerr == 0) onward.gerr = t->gerr;
-            if (onward.reported == 0) onward.reported = t->reported;
-            if (t->start == 0) continue; // the first term is searched from its own start
-            from_[t->start - off_] = {onward.fail_end - off_, onward.gerr, onward.reported};
-            by_end_.emplace(onward.fail_end - off_, t->start - off_);
-        }
-        gerr_ = onward.gerr != 0 ? onward.gerr : gerr_before;
-        reported_ = onward.reported != 0 ? onward.reported : reported_before;
-        return std::nullopt;
-    };
     const std::int64_t n = sz(in.size());
-    std::uint16_t gerr_so_far = gerr_before, reported_so_far = reported_before;
-    do {
-        if (ts > 0) {
-            const auto it = from_.find(ts - off_);
-            if (it != from_.end()) {
-                Onward known = it->second;
-                known.fail_end += off_;
-                return fail(known);
+    Outcome o;
+    std::vector<Term> before, after; // the terms read before coming to a kept reading, and after it
+    std::int64_t at = -1;            // the character before the literal of the next term
+    std::size_t met = kUnset, met_at = 0;
+    for (;;) {
+        if (met == kUnset) {
+            // Does a term of a kept reading start here?
+            for (std::size_t k = 0; k < readings_.size() && met == kUnset; ++k) {
+                const auto& ts = readings_[k].terms;
+                std::size_t a = 0, b = ts.size();
+                while (a < b) {
+                    const std::size_t mid = (a + b) / 2;
+                    if (ts[mid].at + off_ < at) a = mid + 1; else b = mid;
+                }
+                if (a < ts.size() && ts[a].at + off_ == at) {
+                    met = k;
+                    met_at = a;
+                }
+            }
+            if (met != kUnset) {
+                // It goes on as that reading went, to its end.
+                const Reading& r = readings_[met];
+                const std::int64_t id = r.first_id + sz(met_at);
+                if (const auto g = r.reports.last_gerr_from(id)) o.gerr = g;
+                if (const auto rep = r.reports.last_reported_from(id)) o.reported = rep;
+                if (r.terms.back().unreadable) {
+                    o.result = false;
+                    break;
+                }
+                at = r.terms.back().next + off_;
+                if (at > n - 2) {
+                    o.result = true;
+                    break;
+                }
+                continue;
             }
         }
-        const std::int64_t te = scan::forw(in, static_cast<int>(n), static_cast<int>(fs) + 1) - 1;
+        const std::int64_t next = scan::forw(in, static_cast<int>(n), static_cast<int>(at) + 2) - 1;
+        const std::int64_t from = std::max<std::int64_t>(at, 0);
+        ++work;
         xxxx::GERR = xxxx::REPORTED = 0;
-        double I_LED = 0.0;
-        const bool read = read_real(in.substr(ix(ts), ix(te - ts)), I_LED);
-        fresh.push_back({ts, xxxx::GERR, xxxx::REPORTED});
-        run_.push_back({ts, I_SUM, gerr_so_far, reported_so_far});
-        if (xxxx::GERR != 0) gerr_so_far = xxxx::GERR;
-        if (xxxx::REPORTED != 0) reported_so_far = xxxx::REPORTED;
-        if (!read) return fail({te, 0, 0});
-        I_SUM = I_SUM + I_LED;
-        ts = te;
-        fs = te + 1;
-    } while (fs < n);
-    gerr_ = gerr_so_far;
-    reported_ = reported_so_far;
-    return real_literal(I_SUM);
+        double value = 0.0;
+        const bool read = read_real(in.substr(ix(from), ix(next - from)), value);
+        const Term t{at - off_, next - off_, xxxx::GERR, xxxx::REPORTED, !read};
+        (met == kUnset ? before : after).push_back(t);
+        if (t.gerr != 0) o.gerr = t.gerr;
+        if (t.reported != 0) o.reported = t.reported;
+        if (!read) {
+            o.result = false;
+            break;
+        }
+        at = next;
+        if (at > n - 2) {
+            o.result = true;
+            break;
+        }
+    }
+
+    // The reading that came to a kept one goes on with it; one that did not is kept beside them.
+    Reading r;
+    if (met != kUnset) {
+        r = std::move(readings_[met]);
+        readings_.erase(readings_.begin() + static_cast<std::ptrdiff_t>(met));
+        for (std::size_t k = 0; k < met_at; ++k) r.pop_front();
+    }
+    for (auto it = before.rbegin(); it != before.rend(); ++it) r.push_front(*it);
+    for (const auto& t : after) r.push_back(t);
+    readings_.insert(readings_.begin(), std::move(r));
+    if (readings_.size() > kReadings) readings_.pop_back();
+    return o;
 }
 
-KeptReduction::Reduced KeptReduction::reduce_quietly(std::string_view text, std::optional<Shared> shared) {
+Outcome KeptReduction::reduce(std::string_view head, std::size_t from, std::size_t length, std::string_view tail) {
     // What each step reports is told apart by clearing the error numbers before it; the status
     // is put back after them all.
-    const std::uint16_t gerr = xxxx::GERR, reported = xxxx::REPORTED;
-    Common c;
-    if (shared && holds_ && shared->length > 0) {
-        c.valid = true;
-        c.x = sz(shared->at);
-        c.a = sz(shared->last_at);
-        c.m = sz(shared->length);
-        c.to_end = shared->at + shared->length == text.size() && shared->last_at + shared->length == size_;
-        c.from_start = shared->at == 0 && shared->last_at == 0;
+    const Quiet quiet;
+    SharedPart c;
+    if (holds_ && length > 0) {
+        c.any = true;
+        c.new_at = sz(head.size());
+        c.old_at = sz(from);
+        c.length = sz(length);
+        c.to_end = tail.empty() && from + length == text_.size();
+        c.from_start = head.empty() && from == 0;
+        text_.replace_back(text_.size() - (from + length), tail);
+        text_.replace_front(from, head);
+    } else {
+        std::string all(head);
+        all += tail;
+        text_.assign(all);
     }
-    c = stages_[0].advance(text, c, '^', YIX);
-    c = stages_[1].advance(stages_[0].output(), c, '/', DIV_P);
-    c = stages_[2].advance(stages_[1].output(), c, '*', MULT);
-    Reduced r;
-    r.result = sum_.run(stages_[2].output(), c);
-    r.gerr = sum_.last_gerr();
-    r.reported = sum_.last_reported();
+    work_ = 0;
+    c = stages_[0].advance(text_.view(), c, '^', YIX, work_);
+    c = stages_[1].advance(stages_[0].output(), c, '/', DIV_P, work_);
+    c = stages_[2].advance(stages_[1].output(), c, '*', MULT, work_);
+    Outcome o = sum_.run(stages_[2].output(), c, work_);
     for (int s = 2; s >= 0; --s) {
-        if (r.gerr == 0) r.gerr = stages_[s].reports().last_gerr();
-        if (r.reported == 0) r.reported = stages_[s].reports().last_reported();
+        if (o.gerr == 0) o.gerr = stages_[s].reports().last_gerr();
+        if (o.reported == 0) o.reported = stages_[s].reports().last_reported();
     }
-    xxxx::GERR = gerr;
-    xxxx::REPORTED = reported;
     holds_ = true;
-    size_ = text.size();
-    return r;
+    return o;
 }
 
-// The reports one after the other leave the status as the last number set and the last error
-// reported leave it.
-void KeptReduction::set_status(std::uint16_t gerr, std::uint16_t reported) {
-    if (gerr != 0) xxxx::GERR = gerr;
-    if (reported != 0) {
-        xxxx::REPORTED = reported;
-        xxxx::FEJL = xxxx::error_message(reported);
+std::string KeptReduction::Stage::differs_from_fresh(std::string_view in, char OPER, STRFUNC FUNC) const {
+    const Quiet quiet;
+    std::vector<Step> fresh;
+    std::string out;
+    out.push_back(in[0]);
+    run(out, in, 1, kUnset, OPER, FUNC, fresh, ToTheEnd{});
+    std::string why;
+    if (out != out_.view()) why = "output '" + out + "', kept '" + std::string(out_.view()) + "'";
+    else if (fresh.size() != steps_.size()) why = std::to_string(fresh.size()) + " steps, kept " + std::to_string(steps_.size());
+    for (std::size_t k = 0; why.empty() && k < fresh.size(); ++k) {
+        const Step& f = fresh[k];
+        if (f.op != op(k) || f.end != end(k) || f.readable_from != readable_from(k) || f.written != steps_[k].written ||
+            f.result_at != steps_[k].result_at + out_off_ ||
+            f.gerr != steps_[k].gerr || f.reported != steps_[k].reported) {
+            why = "step " + std::to_string(k) + " at " + std::to_string(f.op) + ".." + std::to_string(f.end) + " from " +
+                  std::to_string(f.readable_from) + " '" + f.written + "', kept at " + std::to_string(op(k)) + ".." +
+                  std::to_string(end(k)) + " from " + std::to_string(readable_from(k)) + " '" + steps_[k].written + "'";
+        }
+    }
+    return why;
+}
+
+std::string KeptReduction::differs_from_fresh() const {
+    const std::string_view in[] = {text_.view(), stages_[0].output(), stages_[1].output()};
+    const char ops[] = {'^', '/', '*'};
+    const STRFUNC funcs[] = {YIX, DIV_P, MULT};
+    for (int s = 0; s < 3; ++s) {
+        if (in[s].empty()) continue;
+        std::string why = stages_[s].differs_from_fresh(in[s], ops[s], funcs[s]);
+        if (!why.empty()) return "class " + std::string(1, ops[s]) + ": " + why;
+    }
+    return {};
+}
+
+void KeptReduction::put_status(const Outcome& o) {
+    if (o.gerr != 0) xxxx::GERR = o.gerr;
+    if (o.reported != 0) {
+        xxxx::REPORTED = o.reported;
+        xxxx::FEJL = xxxx::error_message(o.reported);
         xxxx::ERR_OCC = true;
     }
 }
 
-std::optional<std::string> KeptReduction::reduce(std::string_view text, std::optional<Shared> shared) {
-    Reduced r = reduce_quietly(text, shared);
-    set_status(r.gerr, r.reported);
-    return std::move(r.result);
-}
-
-} // namespace Rlib
+} // namespace Rlib::fast

@@ -1,137 +1,159 @@
-// The reduction of a parenthesis-free text, kept so that a text that shares a long part with it
-// (holding it again with more characters before and after it, or being a part of it) is reduced
-// at the cost of what differs. Parentheses that wrap an inside without a result text, level after
-// level, give the passes exactly such texts.
+// The reduction of a parenthesis-free text, kept so that the next text that shares a long part
+// with it (the same text with characters put before and after it, a part of it, or a text that
+// begins as it does) is reduced at the cost of what differs. Parentheses that wrap an inside
+// without a result text, level after level, give the pass loop exactly such texts.
+//
+// It tells whether SIMPLE_OPERATION gives a result text for the new text, and what the reduction
+// leaves in the status; it does not make the result text (a text with one is reduced plainly).
+// See docs/fast-passes.md.
 #pragma once
 
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fast/stream.hpp"
+#include "text.hpp"
 
-namespace Rlib {
+namespace Rlib::fast {
+
+// Where the input of a stage of the new text is the same as the input it last ran on:
+// new[new_at, new_at + length) is old[old_at, old_at + length). to_end: both inputs end there;
+// from_start: new_at is old_at and the inputs are the same before it too.
+struct SharedPart {
+    bool any = false;
+    std::int64_t new_at = 0, old_at = 0, length = 0;
+    bool to_end = false;
+    bool from_start = false;
+};
+
+// What the steps of a stage, or the terms of a summation, left in the status, by their order:
+// the ones that set an error number and the ones that reported an error, in order. The status
+// after them all is set by the last of each.
+class Reports {
+  public:
+    void push_front(std::int64_t id, std::uint16_t gerr, std::uint16_t reported);
+    void push_back(std::int64_t id, std::uint16_t gerr, std::uint16_t reported);
+    void pop_front(std::int64_t id); // id: the lowest id
+    void pop_back(std::int64_t id);  // id: the highest id
+    void clear();
+    std::uint16_t last_gerr() const { return gerr_.empty() ? 0 : gerr_.back().second; }
+    std::uint16_t last_reported() const { return reported_.empty() ? 0 : reported_.back().second; }
+    // The last of each whose id is at least `id` (0 for none).
+    std::uint16_t last_gerr_from(std::int64_t id) const { return gerr_.empty() || gerr_.back().first < id ? 0 : gerr_.back().second; }
+    std::uint16_t last_reported_from(std::int64_t id) const {
+        return reported_.empty() || reported_.back().first < id ? 0 : reported_.back().second;
+    }
+
+  private:
+    std::deque<std::pair<std::int64_t, std::uint16_t>> gerr_, reported_;
+};
+
+// What a reduction leaves: whether it gives a result text, and the error number it set last and
+// the error it reported last (0 for none).
+struct Outcome {
+    bool result = false;
+    std::uint16_t gerr = 0, reported = 0;
+};
 
 class KeptReduction {
   public:
-    // A part the text shares with the text of the last call: text[at, at + length) is
-    // last[last_at, last_at + length).
-    struct Shared {
-        std::size_t at, last_at, length;
-    };
-    // What a reduction leaves: its result text, and the error number it set last and the
-    // error it reported last (0 for none).
-    struct Reduced {
-        std::optional<std::string> result;
-        std::uint16_t gerr = 0, reported = 0;
-    };
+    // The new text: `head`, then the kept text from `from` on, `length` characters, then `tail`
+    // (for a text with nothing in common: all of it in head and length 0). It must be trimmed, not
+    // empty, and SIMPLE_OPERATION must accept every character of it. The status is left alone:
+    // put_status puts what the outcome says on it, as the reduction would.
+    Outcome reduce(std::string_view head, std::size_t from, std::size_t length, std::string_view tail);
+    static void put_status(const Outcome& o);
 
-    // Reduces `text` as SIMPLE_OPERATION does, with the same result text and the same status
-    // after it; `text` is trimmed, not empty, and SIMPLE_OPERATION accepts every character of
-    // it.
-    std::optional<std::string> reduce(std::string_view text, std::optional<Shared> shared);
-    // The same, leaving the status alone: what the reduction would report is returned, and
-    // set_status puts it on the status as the reduction would.
-    Reduced reduce_quietly(std::string_view text, std::optional<Shared> shared);
-    static void set_status(std::uint16_t gerr, std::uint16_t reported);
+    // The text of the last call (empty before the first).
+    std::string_view text() const { return text_.view(); }
     bool holds() const { return holds_; }
-    std::size_t size() const { return size_; } // the length of the text of the last call
-    void forget() { holds_ = false; }
-
-    // Where the input of a stage of the new text is the same as the input the stage last ran
-    // on: new[x, x + m) is old[a, a + m); to_end: both inputs end there; from_start: x is a and
-    // the inputs are the same before it too.
-    struct Common {
-        bool valid = false;
-        std::int64_t x = 0, a = 0, m = 0;
-        bool to_end = false;
-        bool from_start = false;
-    };
+    // How many characters the last call ran over afresh: the new characters of each class and of
+    // the summation, and those it ran over again until it met the kept run.
+    std::size_t last_work() const { return work_; }
+    // The output of operator class s (0: "^", 1: "/", 2: "*") for the text of the last call.
+    std::string_view output(int s) const { return stages_[s].output(); }
+    // What the kept stages differ in from fresh runs over the kept text: the first difference, or
+    // the empty text.
+    std::string differs_from_fresh() const;
 
   private:
-    // What the steps of a stage left in the status, by step id: the steps that set an error
-    // number and those that reported an error, each in the order of their ids. The status after
-    // them all is set by the last of each.
-    class Reports {
-      public:
-        void push_front(std::int64_t id, std::uint16_t gerr, std::uint16_t reported);
-        void push_back(std::int64_t id, std::uint16_t gerr, std::uint16_t reported);
-        void pop_front(std::int64_t id); // id: the lowest id
-        void pop_back(std::int64_t id);  // id: the highest id
-        void clear();
-        std::uint16_t last_gerr() const { return gerr_.empty() ? 0 : gerr_.back().second; }
-        std::uint16_t last_reported() const { return reported_.empty() ? 0 : reported_.back().second; }
-
-      private:
-        std::deque<std::pair<std::int64_t, std::uint16_t>> gerr_, reported_;
-    };
-
-    // One operator class: its last output and what each operator of it did, with the input
-    // and output indices of the steps kept less in_off and out_off.
+    // One operator class: its last output and what each operator of it did, with the input and
+    // output indices of the steps kept less in_off_ and out_off_.
     class Stage {
       public:
-        Common advance(std::string_view in, const Common& c, char OPER, STRFUNC FUNC);
+        // `work` counts the input characters run over afresh.
+        SharedPart advance(std::string_view in, const SharedPart& c, char OPER, STRFUNC FUNC, std::size_t& work);
+        // What a fresh run over `in` writes and records differs from what is kept: the first
+        // difference, or the empty text.
+        std::string differs_from_fresh(std::string_view in, char OPER, STRFUNC FUNC) const;
         const Reports& reports() const { return reports_; }
         std::string_view output() const { return out_.view(); }
 
       private:
-        struct Plan;
+        struct Resync;
         std::int64_t op(std::size_t k) const { return steps_[k].op + in_off_; }
         std::int64_t end(std::size_t k) const { return steps_[k].end + in_off_; }
-        std::int64_t ctx(std::size_t k) const { return steps_[k].ctx + out_off_; }
-        bool plan(std::string_view in, const Common& c, std::string_view pre, std::int64_t ik, std::size_t& cursor,
-                  Plan& p) const;
-        void restart(std::string_view in, std::string_view out, std::vector<stream::Step>& steps);
-        void push_front(stream::Step s);
-        void push_back(stream::Step s);
+        std::int64_t readable_from(std::size_t k) const { return steps_[k].readable_from + out_off_; }
+        std::int64_t result_at(std::size_t k) const { return steps_[k].result_at + out_off_; }
+        bool meets(std::string_view in, const SharedPart& c, std::string_view out, std::int64_t i, std::size_t& cursor,
+                   Resync& r) const;
+        void restart(std::string_view out, std::vector<Step>& steps);
+        void push_front(Step s);
+        void push_back(Step s);
         void pop_front();
         void pop_back();
 
         txt::EndsText out_;
-        std::deque<stream::Step> steps_;
+        std::deque<Step> steps_;
         std::int64_t in_off_ = 0, out_off_ = 0;
         std::int64_t first_id_ = 0; // the id of steps_.front(); ids go up with the input index
         Reports reports_;
-        std::int64_t in_len_ = 0;
     };
 
-    // The summation, with what is known of how it goes on from each term start it has met.
+    // The summation, with the last readings of its terms kept: a new reading that comes to a term
+    // start of one of them goes on as it went. A few are kept, since terms may be read in more
+    // than one phase (two dots are one term: a level that adds one dot reads the others in the
+    // other phase, the level after it again in the first).
     class Sum {
       public:
-        std::optional<std::string> run(std::string_view in, const Common& c);
-        std::uint16_t last_gerr() const { return gerr_; } // what the last run left
-        std::uint16_t last_reported() const { return reported_; }
+        // `work` counts the terms read afresh.
+        Outcome run(std::string_view in, const SharedPart& c, std::size_t& work);
 
       private:
-        // From a term start (not the first) on: the end of the term that cannot be read, and
-        // what the terms up to it leave in the status.
-        struct Onward {
-            std::int64_t fail_end;
+        // A term of a reading: the index of the character before its literal (-1 for the first
+        // term, whose literal is searched from the start), the index where the next one begins
+        // (just past it), what reading it left in the status, and whether it could not be read.
+        // Indices less off_.
+        struct Term {
+            std::int64_t at, next;
             std::uint16_t gerr, reported;
+            bool unreadable;
         };
-        void forget(std::map<std::int64_t, Onward>::iterator first, std::map<std::int64_t, Onward>::iterator last);
+        // Terms one after the other, with what they report.
+        struct Reading {
+            std::deque<Term> terms;
+            std::int64_t first_id = 0; // the id of terms.front()
+            Reports reports;
+            void pop_front();
+            void pop_back();
+            void push_front(const Term& t);
+            void push_back(const Term& t);
+        };
+        static constexpr std::size_t kReadings = 4;
 
-        // Each term the last run began: where, and the sum and the reports before it.
-        struct Begun {
-            std::int64_t start;
-            double sum;
-            std::uint16_t gerr, reported;
-        };
-        std::vector<Begun> run_;
-        std::map<std::int64_t, Onward> from_;              // by term start; positions less off_
-        std::multimap<std::int64_t, std::int64_t> by_end_; // the starts by fail_end
+        std::vector<Reading> readings_; // the one used last first
         std::int64_t off_ = 0;
-        std::uint16_t gerr_ = 0, reported_ = 0;
     };
 
+    txt::EndsText text_;
     Stage stages_[3];
     Sum sum_;
     bool holds_ = false;
-    std::size_t size_ = 0;
+    std::size_t work_ = 0;
 };
 
-} // namespace Rlib
+} // namespace Rlib::fast

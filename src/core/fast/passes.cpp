@@ -1,51 +1,31 @@
-// The fast pass loop: the passes of the plain loop, with what is known of the text between
-// passes kept, so that parentheses that wrap an inside without a result text again and again cost
-// what differs from the last inside (see docs/fast-passes.md).
+// The fast pass loop: the passes of the plain loop, with what is known of the text between passes
+// kept, so that parentheses that wrap an inside without a result text again and again cost what
+// differs from the last inside (see docs/fast-passes.md).
+#include "fast/passes.hpp"
+
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <cstring>
 #include <limits>
 #include <memory>
-#include <vector>
-
-#include "fast/passes.hpp"
+#include <optional>
 
 #include "Rlib.hpp"
 #include "fast/kept.hpp"
 #include "rlib_pass.hpp"
-#include "rlib_scan.hpp"
 
 namespace Rlib::fast {
 
 namespace {
 
-// An inside without a result text goes back unchanged, and when the same parenthesis pairs wrap
-// it again (a run of "(" before it, and of ")" after it when it was closed), the passes that
-// follow repeat this one exactly: the same inside, the same errors reported again, no name
-// before the "(" and no power after the ")". All of them but the last (which is left to the pass
-// loop, as a name or a power may follow it) are done at once here by removing their
-// parentheses. Returns how many pairs it removed.
-int skip_repeats(txt::GapText& t, int first, int length, bool closed) {
-    // The pairs are counted from the inside outwards as far as both runs go, so a long run of
-    // one kind around something else is not counted again at every pass; all but one of the
-    // pairs counted are removed.
-    int a = 0;
-    while (t.at(first - 1 - a) == '(' && (!closed || t.at(first + length + a) == ')')) ++a;
-    const int m = a - 1;
-    if (m < 1) return 0;
-    if (closed) t.replace(first + length, first + length + m - 1, "");
-    t.replace(first - m, first - 1, "");
-    return m;
-}
+// Insides from this length on are reduced with the kept reduction: a shorter one costs less to
+// reduce again than to keep.
+constexpr int kKeptFrom = 256;
+constexpr int kNowhere = std::numeric_limits<int>::max();
 
-// Characters that, standing first in a parenthesis-free text, end its first summation term at
-// once and stop every operand scan: such a text never gives a result text.
-constexpr txt::CharSet INERT{"%*/ACDF^"};
-
-// The bounds of an inside without its surrounding blanks (first > last when nothing is left).
+// The bounds of an inside without the blanks around it (first > last when nothing is left).
 struct Inside {
     int first, last;
+    int length() const { return last - first + 1; }
 };
 
 Inside trimmed(const txt::GapText& t, int first, int last) {
@@ -54,368 +34,318 @@ Inside trimmed(const txt::GapText& t, int first, int last) {
     return {first, last};
 }
 
-// Insides from this length on are reduced with a kept reduction: a short one costs less to
-// reduce again than to keep.
-constexpr int kKeptFrom = 256;
-
-// How many characters two texts share at their start: compared in growing blocks, then within
-// the block that differs.
-std::size_t common_start(std::string_view a, std::string_view b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    std::size_t k = 0;
-    for (std::size_t block = 64; k < n; block *= 2) {
-        const std::size_t len = std::min(block, n - k);
-        if (std::memcmp(a.data() + k, b.data() + k, len) != 0) break;
-        k += len;
+// Where a position of the text stands after a pass (0: it went with the pass).
+class Moved {
+  public:
+    // A pass that spliced first..last with a text of `length` characters.
+    static Moved splice(int first, int last, int length) { return {first, last, length - (last - first + 1), 0}; }
+    // A pass whose inside went back: the characters first..paren (the "(" and the sign the merge
+    // took) went, the inside moved left by as many, and so did the rest, which also lost the ")"
+    // at close (0: none).
+    static Moved in_place(int first, int paren, int close) { return {first, paren, -(paren - first + 1), close}; }
+    int operator()(int p) const {
+        if (p < first_) return p;
+        if (p <= last_) return 0;
+        if (close_ == 0 || p < close_) return p + delta_;
+        return p == close_ ? 0 : p + delta_ - 1;
     }
-    while (k + 64 <= n && std::memcmp(a.data() + k, b.data() + k, 64) == 0) k += 64;
-    while (k < n && a[k] == b[k]) ++k;
+
+  private:
+    Moved(int first, int last, int delta, int close) : first_(first), last_(last), delta_(delta), close_(close) {}
+    int first_, last_, delta_, close_;
+};
+
+// A kept reduction and where its text stands in the text: first..last holds `front` and then its
+// text from character `cut` on (first > last: it is not in the text any more).
+struct Slot {
+    std::unique_ptr<KeptReduction> red;
+    int first = 0, last = -1;
+    std::string front;
+    std::size_t cut = 0;
+    // The text goes on as it begins after its first `period` characters: text[0, repeat) is
+    // text[period, period + repeat), for `repeat` characters at least (when repeat_known).
+    std::size_t period = 0, repeat = 0;
+    bool repeat_known = false;
+    // What its last reduction of an inside that held its text ran over afresh (0: none yet).
+    std::size_t embed_work = 0;
+
+    bool live() const { return red && red->holds() && first <= last; }
+    bool in(Inside in) const { return live() && first >= in.first && last <= in.last; }
+    // The text stands as it was kept (no first characters changed since).
+    bool as_kept() const { return front.empty() && cut == 0; }
+};
+
+// How a long inside is reduced: with which kept reduction (none: afresh), and which part of the
+// inside is the kept text: the inside is head, then the kept text from `from` on for `length`
+// characters, then tail (as positions of the text: head_last and tail_first).
+struct Choice {
+    std::size_t slot = 0;
+    bool fresh = true;
+    int head_last = 0, tail_first = 0;
+    std::string head_extra; // the changed first characters of the kept text, after the head
+    std::size_t from = 0, length = 0;
+    bool from_start = false; // the inside begins as the kept text does (the kept text is not in it)
+    std::size_t period = 0, repeat = 0;
+    bool repeat_known = false;
+};
+
+// What the fast loop knows of the text between passes, kept at its place as the text is spliced.
+struct Known {
+    // Characters the reduction refuses, the last one found first (0: none known). Two are kept:
+    // when a pass takes the last one away, an inside that holds the one found before it still goes
+    // without its reduction.
+    std::array<int, 2> refused{};
+    // A part of the text that holds no parenthesis (the last inside put back or text spliced in),
+    // and where the text holds no ")" any more up to its end.
+    int free_first = 0, free_last = -1;
+    int closeless_from = kNowhere;
+    // The kept reductions of the last long insides, the one used last first; how many times one
+    // was copied to keep the inside it held as well; and how many characters may still be
+    // compared to tell how far a kept text goes on as it begins.
+    std::vector<Slot> slots;
+    int copies = 0;
+    std::int64_t compare_budget = 0;
+
+    void note_refused(int p) {
+        if (refused[0] == p) return;
+        refused[1] = refused[0];
+        refused[0] = p;
+    }
+    bool refused_in(Inside in) const {
+        for (int p : refused) {
+            if (p != 0 && p >= in.first && p <= in.last) return true;
+        }
+        return false;
+    }
+    // Follows every known position through a pass.
+    void follow(const Moved& m) {
+        for (int& p : refused) {
+            if (p != 0) p = m(p);
+        }
+        if (refused[0] == 0) std::swap(refused[0], refused[1]);
+        follow_range(m, free_first, free_last);
+        if (closeless_from != kNowhere) {
+            const int c = m(closeless_from);
+            closeless_from = c == 0 ? kNowhere : c;
+        }
+        for (Slot& slot : slots) follow_range(m, slot.first, slot.last);
+    }
+    static void follow_range(const Moved& m, int& first, int& last) {
+        if (first > last) return;
+        const int f = m(first), l = m(last);
+        if (f == 0 || l == 0) {
+            last = first - 1;
+        } else {
+            first = f;
+            last = l;
+        }
+    }
+
+    // The rightmost "(" at or left of search_from, and the first ")" after it (K1 = length + 1
+    // when there is none): the part known to hold no parenthesis is not searched, nor anything
+    // from closeless_from on. False when no "(" is left.
+    bool find(const txt::GapText& t, int search_from, int& J1, int& K1) const {
+        const int I1 = t.size();
+        J1 = std::min(search_from, I1);
+        while (J1 > 0 && t.at(J1) != '(') --J1;
+        if (J1 == 0) return false;
+        K1 = J1 + 1;
+        while (K1 <= I1 && t.at(K1) != ')') {
+            if (K1 >= closeless_from) {
+                K1 = I1 + 1;
+                break;
+            }
+            K1 = (K1 == free_first && free_last >= free_first) ? free_last + 1 : K1 + 1;
+        }
+        return true;
+    }
+
+    // The kept reductions a pass loop may hold, and copy to start them.
+    static constexpr std::size_t kSlots = 8;
+    static constexpr int kCopies = 2 * static_cast<int>(kSlots);
+
+    Choice choose(const txt::GapText& t, Inside in);
+};
+
+// How far `text` goes on as it begins after its first `period` characters (at most the budget
+// allows; the budget pays for the characters compared).
+std::size_t repeat_of(std::string_view text, std::size_t period, std::int64_t& budget) {
+    std::size_t k = 0;
+    const std::size_t n = text.size() - std::min(period, text.size());
+    while (k < n && budget > 0 && text[k] == text[period + k]) {
+        ++k;
+        --budget;
+    }
     return k;
 }
 
-// What the pass loop knows of the text between passes, kept at its place as the text is
-// spliced: characters the reduction refuses, the last spliced text (which
-// holds no parenthesis), where the text holds no ")" any more up to its end, and the last long
-// insides reduced, with their reductions kept for the passes that wrap them again.
-struct Known {
-    // Characters the reduction refuses, the last one found first (0: none known). Two are kept:
-    // when a splice takes the last one away, an inside that holds the one found before it still
-    // goes without its reduction.
-    std::array<int, 2> illegal{};
-    void note_illegal(int p) {
-        if (illegal[0] == p) return;
-        illegal[1] = illegal[0];
-        illegal[0] = p;
+// Chooses how to reduce the long inside `in` at the least cost: embedded, the inside holding a
+// kept text with characters before and after it (it costs those characters and what the classes
+// run over again until they meet the kept runs, about what that kept reduction ran over afresh
+// last); or from the start, the inside beginning as a kept text does (it costs what follows the
+// common start). A unit of a few levels wrapped again and again makes the inside a unit back begin
+// as the new one does, for as long as the text repeats the unit: that length is known from the
+// kept text's own repetition, which is followed from level to level.
+Choice Known::choose(const txt::GapText& t, Inside in) {
+    Choice best;
+    std::size_t best_cost = static_cast<std::size_t>(in.length());
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+        Slot& s = slots[k];
+        if (!s.in(in)) continue;
+        const std::size_t head = static_cast<std::size_t>(s.first - in.first);
+        const std::size_t around = head + static_cast<std::size_t>(in.last - s.last);
+        const std::size_t size = s.red->text().size();
+        const std::size_t embed_cost = around + s.embed_work;
+        if (embed_cost <= best_cost) {
+            best = Choice{};
+            best.slot = k;
+            best.fresh = false;
+            best.head_last = s.first - 1;
+            best.tail_first = s.last + 1;
+            best.head_extra = s.front;
+            best.from = s.cut;
+            best.length = size - s.cut;
+            best.period = head + s.front.size() - s.cut;
+            best_cost = embed_cost;
+        }
+        if (head == 0 || !s.as_kept() || head >= size) continue;
+        // From the start: the characters before the kept text must be its first ones.
+        const std::string_view kept = s.red->text();
+        bool same = true;
+        for (std::size_t j = 0; j < head && same; ++j) same = t.at(in.first + static_cast<int>(j)) == kept[j];
+        if (!same) continue;
+        const bool known = s.repeat_known && s.period == head;
+        const std::size_t repeat = known ? s.repeat : repeat_of(kept, head, compare_budget);
+        const std::size_t common = std::min(head + repeat, size);
+        const std::size_t start_cost = static_cast<std::size_t>(in.length()) - common;
+        if (start_cost < best_cost) {
+            best = Choice{};
+            best.slot = k;
+            best.fresh = false;
+            best.from_start = true;
+            best.head_last = in.first - 1;
+            best.tail_first = in.first + static_cast<int>(common);
+            best.from = 0;
+            best.length = common;
+            best.period = head;
+            best.repeat = head + repeat;
+            best.repeat_known = true;
+            best_cost = start_cost;
+        }
     }
-    // Moves each known one to where `to` says it stands after a splice (0: gone).
-    template <class To> void move_illegal(To to) {
-        for (int& p : illegal) {
-            if (p != 0) p = to(p);
+    return best;
+}
+
+// Whether the reduction accepts every character of first..last; notes the first it refuses.
+bool accepted(const txt::GapText& t, int first, int last, Known& k) {
+    for (int p = first; p <= last; ++p) {
+        if (!LEGAL_CHARS(t.at(p))) {
+            k.note_refused(p);
+            return false;
         }
-        if (illegal[0] == 0) std::swap(illegal[0], illegal[1]);
     }
-    int spliced_first = 0, spliced_last = -1;
-    int closeless_from = std::numeric_limits<int>::max();
-    // Insides that each put the same characters in front of the one before and nothing after
-    // it share a long start with the one before: both begin with those characters and go on as
-    // the two before them did. A chain of them is followed from inside to inside: the characters
-    // the last one put in front, and the start it shares with the one before (0 when unknown).
-    struct Chain {
-        bool on = false;
-        std::string before;
-        std::size_t start = 0;
-        // The start that `text` shares with the text it holds at `at` (and nothing after it):
-        // counted when a chain begins, followed from then on.
-        std::size_t next(std::string_view text, std::size_t at) {
-            const std::string_view added = text.substr(0, at);
-            const std::size_t shared = on && added == before ? at + start : common_start(text, text.substr(at));
-            before.assign(added);
-            start = shared;
-            on = true;
-            return shared;
+    return true;
+}
+
+// Reduces the long inside `in` with a kept reduction, when the reduction accepts every character of
+// it; the one chosen then holds the inside.
+std::optional<Outcome> reduce_kept(txt::GapText& t, Inside in, Known& k) {
+    const Choice c = k.choose(t, in);
+    // The part of the inside that is kept text has been accepted: the rest is looked at.
+    if (!accepted(t, in.first, c.fresh ? in.last : c.head_last, k) || (!c.fresh && !accepted(t, c.tail_first, in.last, k))) {
+        return std::nullopt;
+    }
+    if (c.fresh) {
+        // A new kept reduction, in place of one that is gone, else of the one used longest ago.
+        std::size_t free = k.slots.size();
+        for (std::size_t j = 0; j < k.slots.size(); ++j) {
+            if (!k.slots[j].live()) free = j;
         }
-        // The same for a text that holds the last one at `at`, which ends the chain unless the
-        // text only puts characters in front of it.
-        std::size_t follow(std::string_view text, std::size_t at, bool in_front_only) {
-            if (!in_front_only || at == 0) {
-                on = false;
-                return 0;
-            }
-            return next(text, at);
-        }
-        // Whether `text`, holding the last one at `at` with characters in front only, goes on
-        // with the chain: it puts the same characters in front.
-        bool goes_on(std::string_view text, std::size_t at) const { return on && text.substr(0, at) == before; }
-    };
-    // A kept reduction, where its text stands (first..last holds it from its character off on),
-    // and the chain of the insides it reduced.
-    struct Slot {
-        std::unique_ptr<KeptReduction> kept; // made for the first long inside only
-        int first = 0, last = -1, off = 0;
-        Chain chain;
-        bool live() const { return kept && kept->holds(); }
-        void hold(Inside in) {
-            first = in.first;
-            last = in.last;
-            off = 0;
-        }
-        // What the inside shares with the kept text: it holds what is left of it, or it is a part
-        // of it.
-        std::optional<KeptReduction::Shared> shared_with(Inside in) const {
-            const auto at = [](int p) { return static_cast<std::size_t>(p); };
-            if (!live() || first > last || at(off + last - first + 1) > kept->size()) return std::nullopt;
-            if (first >= in.first && last <= in.last) return KeptReduction::Shared{at(first - in.first), at(off), at(last - first + 1)};
-            if (in.first >= first && in.last <= last) {
-                return KeptReduction::Shared{0, at(off + in.first - first), at(in.last - in.first + 1)};
-            }
-            return std::nullopt;
-        }
-        // Where the inside holds the whole kept text with characters in front of it only; 0 when
-        // not so.
-        std::size_t in_front_at(Inside in) const {
-            const auto shared = shared_with(in);
-            return shared && shared->last_at == 0 && shared->length == kept->size() &&
-                           shared->at + shared->length == static_cast<std::size_t>(in.last - in.first + 1)
-                       ? shared->at
-                       : 0;
-        }
-        // Where the whole kept text begins when the inside is a part of it that goes on to its
-        // end; 0 when not so.
-        int part_from(Inside in) const {
-            return live() && off == 0 && static_cast<std::size_t>(last - first + 1) == kept->size() && first < in.first &&
-                           last == in.last
-                       ? first
-                       : 0;
-        }
-        // Follows the text through a splice of first..last (delta: the change of length). A text
-        // that lay in inside_first..inside_last, which went back unchanged at `to`, moves with it.
-        // When the splice replaced first..last with other text, what it left of the kept text on
-        // one side (the longer one) stays; a text that the splice touched otherwise is gone.
-        void follow(int sfirst, int slast, int delta, bool moved, int inside_first, int inside_last, int to) {
-            if (!live()) return;
-            if (first > slast) {
-                first += delta;
-                last += delta;
-            } else if (last < sfirst) {
-            } else if (moved && first >= inside_first && last <= inside_last) {
-                first += to - inside_first;
-                last += to - inside_first;
-            } else if (!moved && (last > slast || first < sfirst)) {
-                chain.on = false;
-                if (last - slast > sfirst - first) {
-                    off += slast + 1 - first;
-                    first = slast + 1 + delta;
-                    last += delta;
-                } else {
-                    last = sfirst - 1;
-                }
+        if (free == k.slots.size()) {
+            if (k.slots.size() < Known::kSlots) {
+                k.slots.emplace_back();
             } else {
-                kept->forget();
+                free = k.slots.size() - 1;
             }
         }
-    };
-    // Kept reductions, the one used last first. When the unit that wraps an inside again takes a
-    // few levels (each puts other characters in front, or, for the reductions put off, made from
-    // the outermost inward, each cuts other characters from the front), the inside a whole unit
-    // away is the one that shares a long start with it, so a few are kept; a pass loop copies the
-    // one used last at most a few times, to start them.
-    struct Kept {
-        static constexpr std::size_t kSlots = 8;
-        static constexpr int kCopies = 2 * static_cast<int>(kSlots);
-        std::array<Slot, kSlots> slots;
-        int copies = 0;
-        Slot& cur() { return slots[0]; }
-        KeptReduction& kept() {
-            if (!slots[0].kept) slots[0].kept = std::make_unique<KeptReduction>();
-            return *slots[0].kept;
+        Slot& s = k.slots[free];
+        if (!s.red) s.red = std::make_unique<KeptReduction>();
+        std::rotate(k.slots.begin(), k.slots.begin() + static_cast<std::ptrdiff_t>(free),
+                    k.slots.begin() + static_cast<std::ptrdiff_t>(free) + 1);
+    } else {
+        // The inside the chosen one holds is kept aside too, for a unit of a few levels to find
+        // later (in place of one that is gone, else of the one used longest ago).
+        if (!c.from_start && k.copies < Known::kCopies) {
+            std::size_t j = 0;
+            while (j < k.slots.size() && (j == c.slot || k.slots[j].live())) ++j;
+            if (j == k.slots.size() && k.slots.size() < Known::kSlots) k.slots.emplace_back();
+            if (j == k.slots.size()) j = k.slots.size() - 1;
+            if (j != c.slot) {
+                Slot& copy = k.slots[j];
+                const Slot& from = k.slots[c.slot];
+                copy.red = std::make_unique<KeptReduction>(*from.red);
+                copy.first = from.first;
+                copy.last = from.last;
+                copy.front = from.front;
+                copy.cut = from.cut;
+                copy.period = from.period;
+                copy.repeat = from.repeat;
+                copy.repeat_known = from.repeat_known;
+                copy.embed_work = from.embed_work;
+                ++k.copies;
+            }
         }
-        std::optional<KeptReduction::Shared> shared_with(Inside in) const { return slots[0].shared_with(in); }
-        // Makes current the kept reduction to reduce the long inside at `in` with, and returns
-        // what the inside shares with it. An inside that holds a kept text with characters in
-        // front only, or is a part of one that goes on to its end, and shares at least half of
-        // the shorter one from the start is reduced from that start: first the kept texts whose
-        // chain it goes on with (nothing to count), else counting the start with each. Without
-        // such a start, the one used last (or else one that shares a part with the inside), as
-        // the inside shares it. start_with_last: the start the inside is known to share with the
-        // one used last, when it is a part of it (0 when not known).
-        std::optional<KeptReduction::Shared> choose(txt::GapText& t, Inside in, std::size_t start_with_last = 0) {
-            // One view holds the inside and each whole kept text that it ends.
-            int lo = in.first;
-            for (const Slot& s : slots) {
-                if (const int from = s.part_from(in)) lo = std::min(lo, from);
-            }
-            const std::string_view all = t.gather(lo, in.last);
-            const std::string_view text = all.substr(static_cast<std::size_t>(in.first - lo));
-            std::array<std::size_t, kSlots> start{};
-            std::array<bool, kSlots> counted{};
-            std::size_t best = kSlots;
-            for (int round = 0; round < 2 && best == kSlots; ++round) {
-                for (std::size_t i = 0; i < kSlots; ++i) {
-                    const Slot& s = slots[i];
-                    const std::size_t at = s.in_front_at(in);
-                    const int from = s.part_from(in);
-                    const bool known = i == 0 && start_with_last > 0;
-                    if (counted[i] || (at == 0 && (from == 0 || (round == 0 && !known)))) continue;
-                    std::size_t length = text.size(); // of the part the start is measured against
-                    if (at > 0) {
-                        if (round == 0 && !s.chain.goes_on(text, at)) continue;
-                        start[i] = round == 0 ? at + s.chain.start : common_start(text, text.substr(at));
-                        length -= at;
-                    } else {
-                        start[i] = known ? start_with_last : common_start(text, all.substr(static_cast<std::size_t>(from - lo)));
-                    }
-                    counted[i] = true;
-                    if (start[i] > 0 && start[i] >= length / 2 && (best == kSlots || start[i] > start[best])) best = i;
-                }
-            }
-            const bool from_start = best != kSlots;
-            if (!from_start) {
-                // The one used last, or else the first that shares a part with the inside.
-                best = 0;
-                if (!slots[0].shared_with(in)) {
-                    for (std::size_t i = 1; i < kSlots; ++i) {
-                        if (slots[i].shared_with(in)) {
-                            best = i;
-                            break;
-                        }
-                    }
-                }
-                // The one used last is kept aside too (in place of one that is gone, else of the
-                // one used longest ago), for a unit of a few levels to find later.
-                if (best == 0 && (slots[0].in_front_at(in) > 0 || slots[0].part_from(in) > 0) && copies < kCopies) {
-                    std::size_t i = 1;
-                    while (i + 1 < kSlots && slots[i].live()) ++i;
-                    slots[i].kept = std::make_unique<KeptReduction>(*slots[0].kept);
-                    slots[i].first = slots[0].first;
-                    slots[i].last = slots[0].last;
-                    slots[i].off = slots[0].off;
-                    slots[i].chain = slots[0].chain;
-                    ++copies;
-                }
-            }
-            const std::size_t found = start[best];
-            std::rotate(slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(best),
-                        slots.begin() + static_cast<std::ptrdiff_t>(best) + 1);
-            Slot& s = slots[0];
-            const std::size_t at = s.in_front_at(in);
-            s.chain.on = at > 0;
-            if (at > 0) {
-                s.chain.before.assign(text.substr(0, at));
-                s.chain.start = found;
-            }
-            return from_start ? KeptReduction::Shared{0, 0, found} : s.shared_with(in);
-        }
-        // Follows the kept texts through a splice (see Slot::follow).
-        void follow(int first, int last, int delta, bool moved, int inside_first, int inside_last, int to) {
-            for (Slot& slot : slots) slot.follow(first, last, delta, moved, inside_first, inside_last, to);
-        }
-    };
-    // Those of the passes' reductions, and those of the reductions put off: a level whose
-    // reduction is put off does not take the place of the levels around it.
-    Kept passes, put_off;
-    // Reductions made only for what they report, put off until the status is read or the text
-    // changes otherwise: the long insides of passes that only lost their parentheses, each one
-    // holding the one before it, at their places less pending_shift, with the start each shares
-    // with the one before it.
-    struct Put {
-        int first, last;
-        std::size_t start;
-    };
-    std::vector<Put> pending;
-    int pending_shift = 0;
-    Chain pending_chain;
-    Inside place(const Put& p) const { return {p.first + pending_shift, p.last + pending_shift}; }
-    bool illegal_in(Inside in) const {
-        return std::any_of(illegal.begin(), illegal.end(), [&](int p) { return p != 0 && p >= in.first && p <= in.last; });
+        std::rotate(k.slots.begin(), k.slots.begin() + static_cast<std::ptrdiff_t>(c.slot),
+                    k.slots.begin() + static_cast<std::ptrdiff_t>(c.slot) + 1);
     }
-    // Makes the reductions put off. The last one that sets the error number and the last one that
-    // reports an error decide the status, so they are made from the outermost inward until both
-    // are found.
-    void flush(txt::GapText& t) {
-        if (pending.empty()) return;
-        std::uint16_t gerr = 0, reported = 0;
-        const Put* outer = nullptr;
-        for (auto it = pending.rbegin(); it != pending.rend() && (gerr == 0 || reported == 0); ++it) {
-            const Inside in = place(*it);
-            // Each is a part of the one just reduced, with the start it shares with it known.
-            const auto shared = put_off.choose(t, in, outer ? outer->start : 0);
-            outer = &*it;
-            const auto r = put_off.kept().reduce_quietly(t.gather(in.first, in.last), shared);
-            put_off.cur().hold(in);
-            if (gerr == 0) gerr = r.gerr;
-            if (reported == 0) reported = r.reported;
-        }
-        KeptReduction::set_status(gerr, reported);
-        pending.clear();
-        pending_shift = 0;
-        pending_chain.on = false;
+    Slot& s = k.slots.front();
+    Outcome o;
+    if (c.fresh) {
+        o = s.red->reduce(t.span(in.first, in.last), 0, 0, {});
+    } else {
+        const std::string head = t.span(in.first, c.head_last) + c.head_extra;
+        o = s.red->reduce(head, c.from, c.length, t.span(c.tail_first, in.last));
     }
-    bool find(const txt::GapText& t, int search_from, int& J1, int& K1) const {
-        return xxxx::find_innermost(t, search_from, J1, K1, spliced_first, spliced_last, closeless_from);
-    }
-    // The longest of the kept texts used last that the inside holds (none: first > last): the
-    // reduction accepts its characters.
-    Inside held_kept(Inside in) const {
-        Inside held{1, 0};
-        for (const Kept* k : {&passes, &put_off}) {
-            const Slot& s = k->slots[0];
-            if (s.live() && s.first >= in.first && s.last <= in.last && s.last - s.first > held.last - held.first) {
-                held = {s.first, s.last};
-            }
-        }
-        return held;
-    }
-    // Follows the kept texts through a splice (see Slot::follow).
-    void follow_kept(int first, int last, int delta, bool moved, int inside_first, int inside_last, int to) {
-        passes.follow(first, last, delta, moved, inside_first, inside_last, to);
-        put_off.follow(first, last, delta, moved, inside_first, inside_last, to);
-    }
-};
-
-// The reduction of the inside gives no result text, whatever the rest of it holds: it is empty
-// (17), it holds a character the reduction refuses (20), or its first character is inert.
-bool surely_without_result(const txt::GapText& t, Inside in, const Known& k) {
-    if (in.first > in.last) return true;
-    const char c = t.at(in.first);
-    return !LEGAL_CHARS(c) || INERT(c) || k.illegal_in(in);
+    s.first = in.first;
+    s.last = in.last;
+    s.front.clear();
+    s.cut = 0;
+    s.period = c.period;
+    s.repeat = c.repeat;
+    s.repeat_known = c.repeat_known;
+    if (c.fresh) s.embed_work = 0;
+    if (!c.fresh && !c.from_start) s.embed_work = s.red->last_work();
+    return o;
 }
 
-// The reduction of the inside reports an error through ERR_EXIT whatever the rest holds, and
-// touches the status no more after its last report: the status it leaves does not depend on the
-// status before it. Empty (17); a refused character first, second after an inert one, or known
-// (20); an inert character followed by an operator with more text after it (16: the operator in
-// position 2 has no left operand).
-bool surely_reports(const txt::GapText& t, Inside in, const Known& k) {
-    if (in.first > in.last) return true;
-    const char c = t.at(in.first);
-    if (!LEGAL_CHARS(c) || k.illegal_in(in)) return true;
-    if (!INERT(c) || in.last == in.first) return false;
-    const char c2 = t.at(in.first + 1);
-    if (!LEGAL_CHARS(c2)) return true;
-    return in.last - in.first >= 2 && (c2 == '^' || c2 == '/' || c2 == '*');
-}
-
-// Whether the reduction accepts every character of the inside; `known` is a part of it that it
-// accepts, which is not looked at again.
-bool accepted(const txt::GapText& t, Inside in, Inside known) {
-    const bool skip = known.first >= in.first && known.last <= in.last && known.first <= known.last;
-    for (int p = in.first; p <= in.last; ++p) {
-        if (skip && p == known.first) p = known.last + 1;
-        if (p <= in.last && !LEGAL_CHARS(t.at(p))) return false;
-    }
-    return true;
-}
-
-// Reduces a long inside with the kept reduction into `result`, reusing it when the inside holds
-// the text it kept. Not for an inside with a character the reduction refuses: returns whether it
-// reduced.
-bool reduce_kept(txt::GapText& t, Inside in, Known& k, std::optional<std::string>& result) {
-    if (!accepted(t, in, k.held_kept(in))) return false;
-    const auto shared = k.passes.choose(t, in); // before kept(): it makes the chosen one current
-    result = k.passes.kept().reduce(t.gather(in.first, in.last), shared);
-    k.passes.cur().hold(in);
-    return true;
-}
-
-// Reduces the inside at first..last. When a refused character is known to stand in it, the
-// reduction is sure to stop at the first refused one with error 20 and no result text, and that
-// is done without it; otherwise a refused character of an inside without a result text is noted
-// for the passes that wrap it again.
+// Reduces the inside at first..last as SIMPLE_OPERATION does. A long one with a kept reduction
+// (see reduce_kept), unless it has a result text: the pass takes that inside away, so it is reduced
+// plainly. One that holds a character the reduction refuses (a known one, or one among the
+// characters the kept text does not cover) stops at the first with error 20 and no result text,
+// which is done without the reduction; a refused character of an inside without a result text is
+// noted for the passes that wrap it again.
 std::optional<std::string> reduce_inside(txt::GapText& t, int first, int last, Known& k) {
     const Inside in = trimmed(t, first, last);
-    if (k.illegal_in(in)) {
+    if (in.first <= in.last && k.refused_in(in)) {
         xxxx::ERR_EXIT(20);
         return std::nullopt;
     }
-    if (in.last - in.first + 1 >= kKeptFrom) {
-        std::optional<std::string> result;
-        if (reduce_kept(t, in, k, result)) return result;
+    if (in.length() >= kKeptFrom) {
+        const auto o = reduce_kept(t, in, k);
+        if (!o) {
+            xxxx::ERR_EXIT(20);
+            return std::nullopt;
+        }
+        if (!o->result) {
+            KeptReduction::put_status(*o);
+            return std::nullopt;
+        }
     }
     auto r = SIMPLE_OPERATION(t.span(first, last));
     if (!r) {
         for (int p = in.first; p <= in.last; ++p) {
             if (!LEGAL_CHARS(t.at(p)) && t.at(p) != ' ') {
-                k.note_illegal(p);
+                k.note_refused(p);
                 break;
             }
         }
@@ -429,10 +359,11 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
     txt::GapText t(pass::substitute_pi(xxxx::trim(BUFFF)));
     bool LAST_OPER = true;
     Known known;
+    known.compare_budget = 4 * static_cast<std::int64_t>(t.size()) + 4096;
     // Nothing right of a spliced result holds a "(": the spliced text has none, and the "(" it
     // replaced was the rightmost. So each search for the next pair starts left of the splice.
     int search_from = t.size();
-    int left_first = 0, left_length = -1; // the inside the last pass left in place, if it did
+    int left_first = 0, left_length = -1; // the inside the last pass put back in place, if it did
     for (;;) {
         xxxx::poll_cancel();
         const int I1 = t.size();
@@ -442,144 +373,55 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
         const int paren = J1;
         left_length = -1;
 
-        // A pass whose inside surely has no result text, with no name before the "(", no power
-        // after the ")" and no leading minus to merge, only loses its parentheses. Its reduction
-        // only reports errors, and when the next pass's reduction is sure to report one, that
-        // overwrites them all: then it is not made.
-        const bool name_before = pass::name_before(t, J1);
-        const bool power_after = pass::power_after(t, I1, K1);
-        const bool leading_minus = K1 - 1 > J1 + 1 && t.at(J1 + 1) == '-';
-        if (!name_before && !power_after && !leading_minus &&
-            surely_without_result(t, trimmed(t, J1 + 1, K1 - 1), known)) {
-            // The reductions put off stay so only while each inside holds the one before it.
-            if (!known.pending.empty()) {
-                const Inside last = known.place(known.pending.back());
-                if (last.first <= J1 || last.last >= std::min(K1, I1 + 1)) known.flush(t);
-            }
-            known.pending_shift -= 1;
-            LAST_OPER = I1 - (std::min(K1, I1) - J1 + 1) > 0;
+        auto reduced = reduce_inside(t, J1 + 1, K1 - 1, known);
+        if (!reduced && !pass::name_before(t, J1) && !pass::power_after(t, I1, K1)) {
+            // The inside goes back as it was: it stays in the text, which loses the parentheses (and
+            // what the sign merge takes in front of them). Only its first two characters matter to
+            // the merge.
+            const int inside_end = K1 - 1;
+            std::string head = t.span(J1 + 1, std::min(J1 + 2, inside_end));
+            const bool changed = xxxx::merge_sign(t, J1, head);
+            if (K1 > I1) K1 = I1;
+            LAST_OPER = I1 - (K1 - J1 + 1) > 0;
             if (closed) t.replace(K1, K1, "");
-            t.replace(J1, J1, "");
-            known.move_illegal([&](int p) { return p > J1 ? p - ((closed && p > K1) ? 2 : 1) : p; });
-            known.follow_kept(J1, std::min(K1, I1), closed ? -2 : -1, true, J1 + 1, K1 - 1, J1);
+            if (changed) t.replace(paren + 1, paren + 1, head.substr(0, 1));
+            t.replace(J1, paren, "");
+            if (changed) {
+                for (Slot& slot : known.slots) {
+                    if (slot.first != paren + 1 || slot.first > slot.last) continue;
+                    // The kept text now begins with another character.
+                    if (slot.front.empty()) {
+                        ++slot.cut;
+                        slot.front = head.substr(0, 1);
+                    } else {
+                        slot.front[0] = head[0];
+                    }
+                }
+            }
+            known.follow(Moved::in_place(J1, paren, closed ? K1 : 0));
             left_first = J1;
-            left_length = K1 - J1 - 1;
-            known.spliced_first = left_first;
-            known.spliced_last = left_first + left_length - 1;
-            if (!closed) {
-                known.closeless_from = J1;
-            } else if (known.closeless_from != std::numeric_limits<int>::max()) {
-                known.closeless_from -= 2;
-            }
+            left_length = inside_end - paren;
+            known.free_first = left_first;
+            known.free_last = left_first + left_length - 1;
+            if (!closed) known.closeless_from = J1;
             search_from = J1 - 1;
-            int next_J1 = 0, next_K1 = 0;
-            const bool next_reports = known.find(t, search_from, next_J1, next_K1) &&
-                                      surely_reports(t, trimmed(t, next_J1 + 1, next_K1 - 1), known);
-            if (!next_reports) {
-                // This reduction only reports errors: it is put off when it can be made later.
-                const Inside in = trimmed(t, left_first, left_first + left_length - 1);
-                Inside held{1, 0};
-                if (!known.pending.empty()) {
-                    held = known.place(known.pending.back());
-                } else {
-                    held = known.held_kept(in);
-                }
-                if (in.last - in.first + 1 >= kKeptFrom && !known.illegal_in(in) && accepted(t, in, held)) {
-                    const std::size_t start =
-                        known.pending_chain.follow(t.gather(in.first, in.last),
-                                                   static_cast<std::size_t>(std::max(held.first - in.first, 0)),
-                                                   held.first <= held.last && held.last == in.last);
-                    known.pending.push_back({in.first - known.pending_shift, in.last - known.pending_shift, start});
-                } else {
-                    known.flush(t);
-                    reduce_inside(t, left_first, left_first + left_length - 1, known);
-                }
-            }
             continue;
         }
 
-        known.flush(t);
-
-        auto reduced = reduce_inside(t, J1 + 1, K1 - 1, known);
-        bool unchanged = !reduced;    // the inside goes back as it was, without its parentheses
-        bool from_inside = unchanged; // BUI holds the inside's characters, but perhaps its first
-        // An inside that goes back as it is stays in the text: only its parentheses (and what a
-        // leading minus absorbs) are removed, and BUI is read from the text after the last pass.
-        const bool in_place = unchanged && !name_before && !power_after;
-        const int inside_end = K1 - 1;
-        if (reduced) {
-            BUI = std::move(*reduced);
-        } else if (!in_place) {
-            BUI = t.span(J1 + 1, K1 - 1);
-        }
-
-        if (pass::apply_name(t, J1, BUI)) unchanged = from_inside = false;
-        if (pass::apply_power(t, I1, K1, BUI)) unchanged = from_inside = false;
-
-        // A negative result absorbs the sign in front of the span.
-        std::string head; // in place: the first characters of the inside, all the merge looks at
-        if (in_place) head = t.span(J1 + 1, std::min(J1 + 2, inside_end));
-        if (xxxx::merge_sign(t, J1, in_place ? head : BUI)) unchanged = false;
+        BUI = reduced ? std::move(*reduced) : t.span(J1 + 1, K1 - 1);
+        pass::apply_name(t, J1, BUI);
+        pass::apply_power(t, I1, K1, BUI);
+        xxxx::merge_sign(t, J1, BUI);
 
         if (K1 > I1) K1 = I1;
         LAST_OPER = I1 - (K1 - J1 + 1) > 0;
-        int length = 0;
-        if (in_place) {
-            length = inside_end - paren;
-            if (closed) t.replace(K1, K1, "");
-            if (!unchanged) t.replace(paren + 1, paren + 1, head.substr(0, 1));
-            t.replace(J1, paren, "");
-            left_first = J1;
-            left_length = length;
-        } else {
-            t.replace(J1, K1, BUI);
-            length = txt::len(BUI);
-        }
-        const int delta = length - (K1 - J1 + 1);
-        if (in_place && !unchanged) {
-            // The inside went back with its first character changed by the sign merge: that is a
-            // splice of the one character, then the inside from its second character moves.
-            known.follow_kept(paren + 1, paren + 1, 0, false, 0, -1, 0);
-            known.follow_kept(J1, K1, delta, true, paren + 2, inside_end, J1 + 1);
-        } else {
-            known.follow_kept(J1, K1, delta, unchanged, paren + 1, inside_end, J1);
-        }
-        // The refused characters keep their places: behind the span they move with the splice,
-        // in an inside that went back (its first sign perhaps merged) with the inside; otherwise
-        // they are gone.
-        known.move_illegal([&](int p) {
-            if (p > K1) return p + delta;
-            if (p >= J1) return from_inside ? J1 + (p - (paren + 1)) : 0;
-            return p;
-        });
-        known.spliced_first = J1;
-        known.spliced_last = J1 + length - 1;
-        if (!closed || (known.closeless_from >= J1 && known.closeless_from <= K1)) {
-            known.closeless_from = J1; // what follows the span holds no ")", nor does the spliced text
-        } else if (known.closeless_from > K1 && known.closeless_from != std::numeric_limits<int>::max()) {
-            known.closeless_from += delta;
-        }
+        t.replace(J1, K1, BUI);
+        known.follow(Moved::splice(J1, K1, txt::len(BUI)));
+        known.free_first = J1;
+        known.free_last = J1 + txt::len(BUI) - 1;
+        if (!closed) known.closeless_from = J1;
         search_from = J1 - 1;
-        if (unchanged) {
-            const int m = skip_repeats(t, J1, length, closed);
-            known.follow_kept(J1 - m, closed ? J1 + length + m - 1 : J1 + length - 1, closed ? -2 * m : -m, true, J1,
-                              J1 + length - 1, J1 - m);
-            if (left_length >= 0) left_first -= m;
-            known.move_illegal([&](int p) {
-                if (p >= J1 + length) return p - (closed ? 2 * m : m);
-                return p >= J1 ? p - m : p;
-            });
-            known.spliced_first -= m;
-            known.spliced_last -= m;
-            if (!closed) {
-                known.closeless_from = J1 - m;
-            } else if (known.closeless_from != std::numeric_limits<int>::max()) {
-                known.closeless_from -= 2 * m;
-            }
-            search_from = J1 - m - 1;
-        }
     }
-    known.flush(t);
     if (left_length >= 0) BUI = t.span(left_first, left_first + left_length - 1);
 
     std::string text = t.str();
