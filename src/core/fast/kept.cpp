@@ -67,6 +67,54 @@ void Reports::clear() {
     reported_.clear();
 }
 
+void LeastOf::grow(std::int64_t id) {
+    // A block twice as large (at least 64), with the ids kept in its middle.
+    std::vector<std::int64_t> old_leaves(tree_.begin() + static_cast<std::ptrdiff_t>(size_), tree_.end());
+    const std::int64_t old_base = base_;
+    std::size_t size = std::max<std::size_t>(64, 2 * size_);
+    std::int64_t lo = std::min(id, old_base), hi = std::max(id + 1, old_base + sz(old_leaves.size()));
+    while (sz(size) < 2 * (hi - lo)) size *= 2;
+    size_ = size;
+    base_ = lo - (sz(size) - (hi - lo)) / 2;
+    tree_.assign(2 * size_, kNone);
+    for (std::size_t k = 0; k < old_leaves.size(); ++k) tree_[size_ + ix(old_base - base_) + k] = old_leaves[k];
+    for (std::size_t k = size_ - 1; k > 0; --k) tree_[k] = std::min(tree_[2 * k], tree_[2 * k + 1]);
+}
+
+void LeastOf::set(std::int64_t id, std::int64_t value) {
+    if (size_ == 0 || id < base_ || id >= base_ + sz(size_)) {
+        if (value == kNone) return;
+        grow(id);
+    }
+    std::size_t k = size_ + ix(id - base_);
+    tree_[k] = value;
+    for (k /= 2; k > 0; k /= 2) tree_[k] = std::min(tree_[2 * k], tree_[2 * k + 1]);
+}
+
+std::int64_t LeastOf::least(std::int64_t from, std::int64_t to) const {
+    if (size_ == 0) return kNone;
+    from = std::max(from, base_);
+    to = std::min(to, base_ + sz(size_));
+    std::int64_t best = kNone;
+    if (from >= to) return best;
+    for (std::size_t l = size_ + ix(from - base_), r = size_ + ix(to - base_); l < r; l /= 2, r /= 2) {
+        if (l & 1) best = std::min(best, tree_[l++]);
+        if (r & 1) best = std::min(best, tree_[--r]);
+    }
+    return best;
+}
+
+void LeastOf::clear() {
+    tree_.clear();
+    size_ = 0;
+    base_ = 0;
+}
+
+std::int64_t KeptReduction::Stage::results_from(std::size_t k) const {
+    const std::int64_t least = results_at_.least(first_id_ + sz(k), first_id_ + sz(steps_.size()));
+    return least == LeastOf::kNone ? LeastOf::kNone : least + out_off_;
+}
+
 // A state of the new run that is a state of the old one, and how far the old run goes on.
 struct KeptReduction::Stage::Resync {
     std::size_t first_step = 0;    // the first old step after the state
@@ -104,12 +152,16 @@ bool KeptReduction::Stage::meets(std::string_view in, const SharedPart& c, std::
     if (has_last && end(q - 1) > at) return false; // inside the right operand of an old step
 
     // The old output at a state after step `last` (or after none) at input index j: the character
-    // before what the step wrote (as the output still holds it), what it wrote, then input
-    // characters copied. -1 where the new input cannot tell it.
+    // before what the step kept of what it wrote (as the output holds it, unless a later step wrote
+    // over it), what it kept, then input characters copied. -1 where that does not tell it.
     auto old_char = [&](std::size_t last, bool with_last, std::int64_t j, std::int64_t pos) -> int {
         const std::int64_t from = with_last ? readable_from(last) : -1;
         if (pos < 0 || pos < from) return -1;
-        if (pos == from) return static_cast<unsigned char>(out_[ix(pos)]);
+        if (pos == from) {
+            // The output holds it still unless a later step wrote over it.
+            if (last + 1 < n && results_from(last + 1) <= pos) return -1;
+            return static_cast<unsigned char>(out_[ix(pos)]);
+        }
         const std::int64_t k = pos - (from + 1);
         if (with_last && k < sz(steps_[last].written.size())) return static_cast<unsigned char>(steps_[last].written[ix(k)]);
         const std::int64_t copied = with_last ? end(last) + (k - sz(steps_[last].written.size())) : k;
@@ -120,11 +172,11 @@ bool KeptReduction::Stage::meets(std::string_view in, const SharedPart& c, std::
         return with_last ? readable_from(last) + 1 + sz(steps_[last].written.size()) + (j - end(last)) : j;
     };
 
-    // What the old run goes on to read of its output: from the readable start of its next step,
-    // the first character only as to whether it is a digit. A character that no operator reads
-    // into an operand and the start of the text are alike there.
+    // What the old run goes on to read of its output: from the character before the first result
+    // its later steps wrote, that character only as to whether it is a digit. A character that no
+    // operator reads into an operand and the start of the text are alike there.
     const std::int64_t length_at = old_length(q - 1, has_last, at);
-    const std::int64_t first_read = q < n ? std::min(readable_from(q), length_at) : length_at;
+    const std::int64_t first_read = q < n ? std::min(results_from(q) - 1, length_at) : length_at;
     std::int64_t window = first_read;
     if (first_read < length_at) {
         const std::int64_t exact = length_at - first_read - 1; // the characters after the first read
@@ -178,9 +230,7 @@ bool KeptReduction::Stage::meets(std::string_view in, const SharedPart& c, std::
     // The old output is taken up to where the steps after the stretch rewrote it (from the window
     // on at the least; those steps go, and their part of the input is run over again); the rest of
     // the state at the stretch's end is made from its last step and the input.
-    std::int64_t rewritten_from = length_end;
-    for (std::size_t k = stretch_end; k < n; ++k) rewritten_from = std::min(rewritten_from, result_at(k));
-    const std::int64_t kept_end = std::max(rewritten_from, window0);
+    const std::int64_t kept_end = std::max(stretch_end < n ? std::min(results_from(stretch_end), length_end) : length_end, window0);
     if (kept_end > sz(out_.size())) return false;
     for (std::int64_t pos = kept_end; pos < length_end; ++pos) {
         const int ch = old_char(last2, has_last2, input_end, pos);
@@ -199,6 +249,7 @@ void KeptReduction::Stage::push_front(Step s) {
     s.result_at -= out_off_;
     --first_id_;
     reports_.push_front(first_id_, s.gerr, s.reported);
+    results_at_.set(first_id_, s.result_at);
     steps_.push_front(std::move(s));
 }
 
@@ -208,17 +259,20 @@ void KeptReduction::Stage::push_back(Step s) {
     s.readable_from -= out_off_;
     s.result_at -= out_off_;
     reports_.push_back(first_id_ + sz(steps_.size()), s.gerr, s.reported);
+    results_at_.set(first_id_ + sz(steps_.size()), s.result_at);
     steps_.push_back(std::move(s));
 }
 
 void KeptReduction::Stage::pop_front() {
     reports_.pop_front(first_id_);
+    results_at_.unset(first_id_);
     ++first_id_;
     steps_.pop_front();
 }
 
 void KeptReduction::Stage::pop_back() {
     reports_.pop_back(first_id_ + sz(steps_.size()) - 1);
+    results_at_.unset(first_id_ + sz(steps_.size()) - 1);
     steps_.pop_back();
 }
 
@@ -226,8 +280,21 @@ void KeptReduction::Stage::restart(std::string_view out, std::vector<Step>& step
     out_.assign(out);
     steps_.clear();
     reports_.clear();
+    results_at_.clear();
     in_off_ = out_off_ = first_id_ = 0;
     for (auto& s : steps) push_back(std::move(s));
+    for (std::size_t k = 0; k < steps_.size(); ++k) trim(k);
+}
+
+void KeptReduction::Stage::trim(std::size_t k) {
+    Step& s = steps_[k];
+    // Stored less out_off_, like the values of results_at_.
+    const std::int64_t later = k + 1 < steps_.size() ? results_at_.least(first_id_ + sz(k) + 1, first_id_ + sz(steps_.size()))
+                                                      : LeastOf::kNone;
+    const std::int64_t from = std::min(s.result_at, later) - 1;
+    if (from <= s.readable_from) return;
+    s.written.erase(0, ix(from - s.readable_from));
+    s.readable_from = from;
 }
 
 SharedPart KeptReduction::Stage::advance(std::string_view in, const SharedPart& c, char OPER, STRFUNC FUNC,
@@ -264,6 +331,7 @@ SharedPart KeptReduction::Stage::advance(std::string_view in, const SharedPart& 
     for (std::size_t k = 0; k < r.first_step; ++k) pop_front();
     in_off_ += d_in;
     out_off_ += d_out;
+    const std::size_t fresh_steps = fresh.size();
     for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) push_front(std::move(*it));
     SharedPart next;
     next.any = true;
@@ -282,7 +350,9 @@ SharedPart KeptReduction::Stage::advance(std::string_view in, const SharedPart& 
         next.length = std::max<std::int64_t>(shared_end - head, 0);
         if (shared_end < head) next.from_start = false;
         for (auto& s : rest) push_back(std::move(s));
+        for (std::size_t k = steps_.size() - rest.size(); k < steps_.size(); ++k) trim(k);
     }
+    for (std::size_t k = 0; k < fresh_steps; ++k) trim(k);
     return next;
 }
 
@@ -441,8 +511,13 @@ std::string KeptReduction::Stage::differs_from_fresh(std::string_view in, char O
     else if (fresh.size() != steps_.size()) why = std::to_string(fresh.size()) + " steps, kept " + std::to_string(steps_.size());
     for (std::size_t k = 0; why.empty() && k < fresh.size(); ++k) {
         const Step& f = fresh[k];
-        if (f.op != op(k) || f.end != end(k) || f.readable_from != readable_from(k) || f.written != steps_[k].written ||
-            f.result_at != steps_[k].result_at + out_off_ ||
+        // A kept step holds of what it wrote the part that it and the later steps read: a part of
+        // what it wrote back to the run of signs in front of its result.
+        const std::string& w = steps_[k].written;
+        const bool written_part = readable_from(k) >= f.readable_from && w.size() <= f.written.size() &&
+                                  f.written.compare(f.written.size() - w.size(), w.size(), w) == 0 &&
+                                  readable_from(k) + 1 + sz(w.size()) == f.readable_from + 1 + sz(f.written.size());
+        if (f.op != op(k) || f.end != end(k) || !written_part || f.result_at != steps_[k].result_at + out_off_ ||
             f.gerr != steps_[k].gerr || f.reported != steps_[k].reported) {
             why = "step " + std::to_string(k) + " at " + std::to_string(f.op) + ".." + std::to_string(f.end) + " from " +
                   std::to_string(f.readable_from) + " '" + f.written + "', kept at " + std::to_string(op(k)) + ".." +

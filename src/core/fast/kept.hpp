@@ -52,6 +52,24 @@ class Reports {
     std::deque<std::pair<std::int64_t, std::uint16_t>> gerr_, reported_;
 };
 
+// The least of values kept by id, where ids are added and taken away at both ends: a tree of the
+// least of each half, over a block of ids that doubles when it is full.
+class LeastOf {
+  public:
+    void set(std::int64_t id, std::int64_t value);
+    void unset(std::int64_t id) { set(id, kNone); }
+    // The least value of the ids from..to-1 (kNone when there is none).
+    std::int64_t least(std::int64_t from, std::int64_t to) const;
+    void clear();
+    static constexpr std::int64_t kNone = INT64_MAX;
+
+  private:
+    void grow(std::int64_t id);
+    std::vector<std::int64_t> tree_; // leaves from size_ on
+    std::size_t size_ = 0;
+    std::int64_t base_ = 0; // the id of the first leaf
+};
+
 // What a reduction leaves: whether it gives a result text, and the error number it set last and
 // the error it reported last (0 for none).
 struct Outcome {
@@ -102,13 +120,21 @@ class KeptReduction {
         bool meets(std::string_view in, const SharedPart& c, std::string_view out, std::int64_t i, std::size_t& cursor,
                    Resync& r) const;
         void restart(std::string_view out, std::vector<Step>& steps);
+        // Keeps of what step k wrote only what it and the later steps read: from the character
+        // before its result, or before the first result of the later steps.
+        void trim(std::size_t k);
         void push_front(Step s);
         void push_back(Step s);
         void pop_front();
         void pop_back();
 
+        // The output index where the first result of the steps k.. on begins (the output before it
+        // is as it was when step k began; the steps read from the character before it on).
+        std::int64_t results_from(std::size_t k) const;
+
         txt::EndsText out_;
         std::deque<Step> steps_;
+        LeastOf results_at_; // by step id: where each result begins, less out_off_
         std::int64_t in_off_ = 0, out_off_ = 0;
         std::int64_t first_id_ = 0; // the id of steps_.front(); ids go up with the input index
         Reports reports_;

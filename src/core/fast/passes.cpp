@@ -20,6 +20,10 @@ namespace {
 // Insides from this length on are reduced with the kept reduction: a shorter one costs less to
 // reduce again than to keep.
 constexpr int kKeptFrom = 256;
+// The runs of a reduction: the three operator classes and the summation.
+constexpr std::size_t kRuns = 4;
+// What an estimate of the characters run over may be short by.
+constexpr std::size_t kMargin = 16;
 constexpr int kNowhere = std::numeric_limits<int>::max();
 
 // The bounds of an inside without the blanks around it (first > last when nothing is left).
@@ -34,45 +38,70 @@ Inside trimmed(const txt::GapText& t, int first, int last) {
     return {first, last};
 }
 
-// Where a position of the text stands after a pass (0: it went with the pass).
-class Moved {
-  public:
-    // A pass that spliced first..last with a text of `length` characters.
-    static Moved splice(int first, int last, int length) { return {first, last, length - (last - first + 1), 0}; }
-    // A pass whose inside went back: the characters first..paren (the "(" and the sign the merge
-    // took) went, the inside moved left by as many, and so did the rest, which also lost the ")"
-    // at close (0: none).
-    static Moved in_place(int first, int paren, int close) { return {first, paren, -(paren - first + 1), close}; }
+// A change of the text: positions first..last (none when last < first) replaced by `length`
+// characters.
+struct Splice {
+    int first, last, length;
+    int delta() const { return length - (last - first + 1); }
+    // Where a position stands after it (0: it went with it).
     int operator()(int p) const {
-        if (p < first_) return p;
-        if (p <= last_) return 0;
-        if (close_ == 0 || p < close_) return p + delta_;
-        return p == close_ ? 0 : p + delta_ - 1;
+        if (p < first) return p;
+        if (p <= last) return 0;
+        return p + delta();
     }
-
-  private:
-    Moved(int first, int last, int delta, int close) : first_(first), last_(last), delta_(delta), close_(close) {}
-    int first_, last_, delta_, close_;
 };
 
 // A kept reduction and where its text stands in the text: first..last holds `front` and then its
-// text from character `cut` on (first > last: it is not in the text any more).
+// text from character `cut` on, less its last `back_cut` characters (first > last: it is not in
+// the text any more).
 struct Slot {
     std::unique_ptr<KeptReduction> red;
     int first = 0, last = -1;
     std::string front;
-    std::size_t cut = 0;
+    std::size_t cut = 0, back_cut = 0;
     // The text goes on as it begins after its first `period` characters: text[0, repeat) is
     // text[period, period + repeat), for `repeat` characters at least (when repeat_known).
     std::size_t period = 0, repeat = 0;
     bool repeat_known = false;
-    // What its last reduction of an inside that held its text ran over afresh (0: none yet).
-    std::size_t embed_work = 0;
+    // What its last reduction gave.
+    Outcome outcome;
+    // What its last reduction of an inside that held its text ran over afresh beyond the
+    // characters around the text (0: none yet): the runs until they met the kept ones.
+    std::size_t resync_work = 0;
 
     bool live() const { return red && red->holds() && first <= last; }
     bool in(Inside in) const { return live() && first >= in.first && last <= in.last; }
-    // The text stands as it was kept (no first characters changed since).
-    bool as_kept() const { return front.empty() && cut == 0; }
+    // The text stands as it was kept (no characters changed or cut since).
+    bool as_kept() const { return front.empty() && cut == 0 && back_cut == 0; }
+    // Follows the text through a change of the text. When the change takes characters at one end
+    // of it, the rest stays (a power after a ")" takes the first characters of what follows as
+    // its exponent, a name or a sign merge before a "(" the last of what goes before); when it
+    // changes the middle of it, or all of it, it is gone.
+    void follow(const Splice& s) {
+        if (first > last) return;
+        if (s.last < first) {
+            first += s.delta();
+            last += s.delta();
+        } else if (s.first > last) {
+        } else if (s.first <= first && s.last < last) {
+            std::size_t gone = static_cast<std::size_t>(s.last - first + 1);
+            const std::size_t from_front = std::min(gone, front.size());
+            front.erase(0, from_front);
+            gone -= from_front;
+            cut += gone;
+            first = s.first + s.length;
+            last += s.delta();
+        } else if (s.first > first && s.last >= last) {
+            std::size_t gone = static_cast<std::size_t>(last - s.first + 1);
+            back_cut += gone;
+            last = s.first - 1;
+            // The changed first characters stay apart from the kept text only while it is not cut
+            // into them from the back.
+            if (red->text().size() <= cut + back_cut) last = first - 1;
+        } else {
+            last = first - 1;
+        }
+    }
 };
 
 // How a long inside is reduced: with which kept reduction (none: afresh), and which part of the
@@ -117,28 +146,31 @@ struct Known {
         }
         return false;
     }
-    // Follows every known position through a pass.
-    void follow(const Moved& m) {
+    // Follows every known position through a change of the text.
+    void follow(const Splice& s) {
         for (int& p : refused) {
-            if (p != 0) p = m(p);
+            if (p != 0) p = s(p);
         }
         if (refused[0] == 0) std::swap(refused[0], refused[1]);
-        follow_range(m, free_first, free_last);
+        if (free_first <= free_last) {
+            const int f = s(free_first), l = s(free_last);
+            if (f == 0 || l == 0) {
+                free_last = free_first - 1;
+            } else {
+                free_first = f;
+                free_last = l;
+            }
+        }
         if (closeless_from != kNowhere) {
-            const int c = m(closeless_from);
+            const int c = s(closeless_from);
             closeless_from = c == 0 ? kNowhere : c;
         }
-        for (Slot& slot : slots) follow_range(m, slot.first, slot.last);
+        for (Slot& slot : slots) slot.follow(s);
     }
-    static void follow_range(const Moved& m, int& first, int& last) {
-        if (first > last) return;
-        const int f = m(first), l = m(last);
-        if (f == 0 || l == 0) {
-            last = first - 1;
-        } else {
-            first = f;
-            last = l;
-        }
+    // Changes the text and follows it.
+    void replace(txt::GapText& t, int first, int last, std::string_view text) {
+        t.replace(first, last, text);
+        follow({first, last, txt::len(text)});
     }
 
     // The rightmost "(" at or left of search_from, and the first ")" after it (K1 = length + 1
@@ -195,8 +227,10 @@ Choice Known::choose(const txt::GapText& t, Inside in) {
         const std::size_t head = static_cast<std::size_t>(s.first - in.first);
         const std::size_t around = head + static_cast<std::size_t>(in.last - s.last);
         const std::size_t size = s.red->text().size();
-        const std::size_t embed_cost = around + s.embed_work;
-        if (embed_cost <= best_cost) {
+        // Embedded in the kept text used last (it holds the others); each class and the summation
+        // run over the characters around it.
+        const std::size_t embed_cost = around + s.resync_work / kRuns;
+        if (k == 0 && embed_cost <= best_cost) {
             best = Choice{};
             best.slot = k;
             best.fresh = false;
@@ -204,7 +238,7 @@ Choice Known::choose(const txt::GapText& t, Inside in) {
             best.tail_first = s.last + 1;
             best.head_extra = s.front;
             best.from = s.cut;
-            best.length = size - s.cut;
+            best.length = size - s.cut - s.back_cut;
             best.period = head + s.front.size() - s.cut;
             best_cost = embed_cost;
         }
@@ -218,7 +252,9 @@ Choice Known::choose(const txt::GapText& t, Inside in) {
         const std::size_t repeat = known ? s.repeat : repeat_of(kept, head, compare_budget);
         const std::size_t common = std::min(head + repeat, size);
         const std::size_t start_cost = static_cast<std::size_t>(in.length()) - common;
-        if (start_cost < best_cost) {
+        // What follows the common start is known exactly; what the classes run over until they
+        // meet the kept runs, only from the last time: a start that costs not much more is taken.
+        if (start_cost <= (best.fresh || best.from_start ? best_cost : 2 * best_cost + kMargin)) {
             best = Choice{};
             best.slot = k;
             best.fresh = false;
@@ -250,6 +286,11 @@ bool accepted(const txt::GapText& t, int first, int last, Known& k) {
 // Reduces the long inside `in` with a kept reduction, when the reduction accepts every character of
 // it; the one chosen then holds the inside.
 std::optional<Outcome> reduce_kept(txt::GapText& t, Inside in, Known& k) {
+    // The kept text used last, as it was kept, again: it reduces as it did.
+    if (!k.slots.empty()) {
+        const Slot& last = k.slots.front();
+        if (last.live() && last.as_kept() && last.first == in.first && last.last == in.last) return last.outcome;
+    }
     const Choice c = k.choose(t, in);
     // The part of the inside that is kept text has been accepted: the rest is looked at.
     if (!accepted(t, in.first, c.fresh ? in.last : c.head_last, k) || (!c.fresh && !accepted(t, c.tail_first, in.last, k))) {
@@ -288,10 +329,12 @@ std::optional<Outcome> reduce_kept(txt::GapText& t, Inside in, Known& k) {
                 copy.last = from.last;
                 copy.front = from.front;
                 copy.cut = from.cut;
+                copy.back_cut = from.back_cut;
                 copy.period = from.period;
                 copy.repeat = from.repeat;
                 copy.repeat_known = from.repeat_known;
-                copy.embed_work = from.embed_work;
+                copy.resync_work = from.resync_work;
+                copy.outcome = from.outcome;
                 ++k.copies;
             }
         }
@@ -310,11 +353,16 @@ std::optional<Outcome> reduce_kept(txt::GapText& t, Inside in, Known& k) {
     s.last = in.last;
     s.front.clear();
     s.cut = 0;
+    s.back_cut = 0;
     s.period = c.period;
     s.repeat = c.repeat;
     s.repeat_known = c.repeat_known;
-    if (c.fresh) s.embed_work = 0;
-    if (!c.fresh && !c.from_start) s.embed_work = s.red->last_work();
+    s.outcome = o;
+    if (c.fresh) s.resync_work = 0;
+    if (!c.fresh && !c.from_start) {
+        const std::size_t around = static_cast<std::size_t>(c.head_last - in.first + 1 + in.last - c.tail_first + 1);
+        s.resync_work = s.red->last_work() - std::min(s.red->last_work(), kRuns * around);
+    }
     return o;
 }
 
@@ -383,10 +431,10 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
             const bool changed = xxxx::merge_sign(t, J1, head);
             if (K1 > I1) K1 = I1;
             LAST_OPER = I1 - (K1 - J1 + 1) > 0;
-            if (closed) t.replace(K1, K1, "");
-            if (changed) t.replace(paren + 1, paren + 1, head.substr(0, 1));
-            t.replace(J1, paren, "");
+            if (closed) known.replace(t, K1, K1, "");
             if (changed) {
+                // The first character changes, the length does not.
+                t.replace(paren + 1, paren + 1, head.substr(0, 1));
                 for (Slot& slot : known.slots) {
                     if (slot.first != paren + 1 || slot.first > slot.last) continue;
                     // The kept text now begins with another character.
@@ -398,7 +446,7 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
                     }
                 }
             }
-            known.follow(Moved::in_place(J1, paren, closed ? K1 : 0));
+            known.replace(t, J1, paren, "");
             left_first = J1;
             left_length = inside_end - paren;
             known.free_first = left_first;
@@ -415,8 +463,7 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
 
         if (K1 > I1) K1 = I1;
         LAST_OPER = I1 - (K1 - J1 + 1) > 0;
-        t.replace(J1, K1, BUI);
-        known.follow(Moved::splice(J1, K1, txt::len(BUI)));
+        known.replace(t, J1, K1, BUI);
         known.free_first = J1;
         known.free_last = J1 + txt::len(BUI) - 1;
         if (!closed) known.closeless_from = J1;
