@@ -8,6 +8,8 @@
 // on as the last reading went once a term starts where a term of that reading started.
 #include "fast/kept.hpp"
 
+#include "fast/tuning.hpp"
+
 #include <algorithm>
 #include <limits>
 
@@ -464,7 +466,7 @@ Outcome KeptReduction::Sum::run(std::string_view in, const SharedPart& c, std::s
     for (auto it = before.rbegin(); it != before.rend(); ++it) r.push_front(*it);
     for (const auto& t : after) r.push_back(t);
     readings_.insert(readings_.begin(), std::move(r));
-    if (readings_.size() > kReadings) readings_.pop_back();
+    if (readings_.size() > tuning::kReadings) readings_.pop_back();
     return o;
 }
 

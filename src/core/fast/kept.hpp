@@ -169,8 +169,6 @@ class KeptReduction {
             void push_front(const Term& t);
             void push_back(const Term& t);
         };
-        static constexpr std::size_t kReadings = 4;
-
         std::vector<Reading> readings_; // the one used last first
         std::int64_t off_ = 0;
     };

@@ -11,19 +11,16 @@
 
 #include "Rlib.hpp"
 #include "fast/kept.hpp"
+#include "fast/tuning.hpp"
 #include "rlib_pass.hpp"
 
 namespace Rlib::fast {
 
 namespace {
 
-// Insides from this length on are reduced with the kept reduction: a shorter one costs less to
-// reduce again than to keep.
-constexpr int kKeptFrom = 256;
-// The runs of a reduction: the three operator classes and the summation.
-constexpr std::size_t kRuns = 4;
-// What an estimate of the characters run over may be short by.
-constexpr std::size_t kMargin = 16;
+using tuning::kKeptFrom;
+using tuning::kMargin;
+using tuning::kRuns;
 constexpr int kNowhere = std::numeric_limits<int>::max();
 
 // The bounds of an inside without the blanks around it (first > last when nothing is left).
@@ -192,10 +189,6 @@ struct Known {
         return true;
     }
 
-    // The kept reductions a pass loop may hold, and copy to start them.
-    static constexpr std::size_t kSlots = 8;
-    static constexpr int kCopies = 2 * static_cast<int>(kSlots);
-
     Choice choose(const txt::GapText& t, Inside in);
 };
 
@@ -303,7 +296,7 @@ std::optional<Outcome> reduce_kept(txt::GapText& t, Inside in, Known& k) {
             if (!k.slots[j].live()) free = j;
         }
         if (free == k.slots.size()) {
-            if (k.slots.size() < Known::kSlots) {
+            if (k.slots.size() < tuning::kSlots) {
                 k.slots.emplace_back();
             } else {
                 free = k.slots.size() - 1;
@@ -316,10 +309,10 @@ std::optional<Outcome> reduce_kept(txt::GapText& t, Inside in, Known& k) {
     } else {
         // The inside the chosen one holds is kept aside too, for a unit of a few levels to find
         // later (in place of one that is gone, else of the one used longest ago).
-        if (!c.from_start && k.copies < Known::kCopies) {
+        if (!c.from_start && k.copies < tuning::kCopies) {
             std::size_t j = 0;
             while (j < k.slots.size() && (j == c.slot || k.slots[j].live())) ++j;
-            if (j == k.slots.size() && k.slots.size() < Known::kSlots) k.slots.emplace_back();
+            if (j == k.slots.size() && k.slots.size() < tuning::kSlots) k.slots.emplace_back();
             if (j == k.slots.size()) j = k.slots.size() - 1;
             if (j != c.slot) {
                 Slot& copy = k.slots[j];
@@ -407,7 +400,7 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
     txt::GapText t(pass::substitute_pi(xxxx::trim(BUFFF)));
     bool LAST_OPER = true;
     Known known;
-    known.compare_budget = 4 * static_cast<std::int64_t>(t.size()) + 4096;
+    known.compare_budget = tuning::compare_budget(t.size());
     // Nothing right of a spliced result holds a "(": the spliced text has none, and the "(" it
     // replaced was the rightmost. So each search for the next pair starts left of the splice.
     int search_from = t.size();
