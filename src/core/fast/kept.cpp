@@ -8,6 +8,7 @@
 // on as the last reading went once a term starts where a term of that reading started.
 #include "fast/kept.hpp"
 
+#include "fast/contract.hpp"
 #include "fast/tuning.hpp"
 
 #include <algorithm>
@@ -474,6 +475,10 @@ Outcome KeptReduction::reduce(std::string_view head, std::size_t from, std::size
     // What each step reports is told apart by clearing the error numbers before it; the status
     // is put back after them all.
     const Quiet quiet;
+    if constexpr (kCheckContracts) {
+        check(length == 0 || (holds_ && from + length <= text_.size()), "kept reduction",
+              "the part kept lies outside the kept text");
+    }
     SharedPart c;
     if (holds_ && length > 0) {
         c.any = true;
@@ -490,6 +495,13 @@ Outcome KeptReduction::reduce(std::string_view head, std::size_t from, std::size
         text_.assign(all);
     }
     work_ = 0;
+    if constexpr (kCheckContracts) {
+        const std::string_view v = text_.view();
+        check(!v.empty() && v.front() != ' ' && v.back() != ' ', "kept reduction", "the text is empty or not trimmed");
+        if (affordable(calls_ + 1, v.size())) {
+            for (char ch : v) check(LEGAL_CHARS(ch), "kept reduction", "the text holds a character the reduction refuses");
+        }
+    }
     c = stages_[0].advance(text_.view(), c, '^', YIX, work_);
     c = stages_[1].advance(stages_[0].output(), c, '/', DIV_P, work_);
     c = stages_[2].advance(stages_[1].output(), c, '*', MULT, work_);
@@ -499,7 +511,21 @@ Outcome KeptReduction::reduce(std::string_view head, std::size_t from, std::size
         if (o.reported == 0) o.reported = stages_[s].reports().last_reported();
     }
     holds_ = true;
+    if constexpr (kCheckContracts) check_outcome(o);
     return o;
+}
+
+void KeptReduction::check_outcome(const Outcome& o) {
+    if (!affordable(++calls_, text_.size())) return;
+    const Quiet quiet;
+    xxxx::GERR = xxxx::REPORTED = 0;
+    const bool result = SIMPLE_OPERATION(std::string(text_.view())).has_value();
+    check(result == o.result && xxxx::GERR == o.gerr && xxxx::REPORTED == o.reported, "kept reduction",
+          "'" + std::string(text_.view().substr(0, 200)) + "' reduces to " + (result ? "a result" : "no result") +
+              " with errors " + std::to_string(xxxx::GERR) + ", " + std::to_string(xxxx::REPORTED) + "; kept: " +
+              (o.result ? "a result" : "no result") + " with " + std::to_string(o.gerr) + ", " + std::to_string(o.reported));
+    const std::string why = differs_from_fresh();
+    check(why.empty(), "kept runs", why);
 }
 
 std::string KeptReduction::Stage::differs_from_fresh(std::string_view in, char OPER, STRFUNC FUNC) const {

@@ -173,11 +173,16 @@ class KeptReduction {
         std::int64_t off_ = 0;
     };
 
+    // With the contract checks: what a plain reduction of the text gives against the outcome, and
+    // the kept runs against fresh ones (the calls are counted, to check long texts now and then).
+    void check_outcome(const Outcome& o);
+
     txt::EndsText text_;
     Stage stages_[3];
     Sum sum_;
     bool holds_ = false;
     std::size_t work_ = 0;
+    std::size_t calls_ = 0;
 };
 
 } // namespace Rlib::fast

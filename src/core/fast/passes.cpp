@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "Rlib.hpp"
+#include "fast/contract.hpp"
 #include "fast/kept.hpp"
 #include "fast/tuning.hpp"
 #include "rlib_pass.hpp"
@@ -173,7 +174,8 @@ struct Known {
     // The rightmost "(" at or left of search_from, and the first ")" after it (K1 = length + 1
     // when there is none): the part known to hold no parenthesis is not searched, nor anything
     // from closeless_from on. False when no "(" is left.
-    bool find(const txt::GapText& t, int search_from, int& J1, int& K1) const {
+    bool find(const txt::GapText& t, int search_from, int& J1, int& K1) {
+        if constexpr (kCheckContracts) check_known(t);
         const int I1 = t.size();
         J1 = std::min(search_from, I1);
         while (J1 > 0 && t.at(J1) != '(') --J1;
@@ -190,6 +192,28 @@ struct Known {
     }
 
     Choice choose(const txt::GapText& t, Inside in);
+
+    // With the contract checks: what the search skips holds no parenthesis, a refused character
+    // known is one, and a kept text stands where it is said to (now and then, for long texts).
+    std::size_t checks = 0;
+    void check_known(const txt::GapText& t) {
+        if (!affordable(++checks, static_cast<std::size_t>(t.size()))) return;
+        for (int p = free_first; p <= free_last; ++p) {
+            check(t.at(p) != '(' && t.at(p) != ')', "the part known to hold no parenthesis", "at " + std::to_string(p));
+        }
+        for (int p = closeless_from; p <= t.size(); ++p) {
+            check(t.at(p) != ')', "the part known to hold no \")\"", "at " + std::to_string(p));
+        }
+        for (int p : refused) check(p == 0 || !LEGAL_CHARS(t.at(p)), "a refused character", "at " + std::to_string(p));
+        std::string scratch;
+        for (const Slot& slot : slots) {
+            if (!slot.live()) continue;
+            const std::string_view kept = slot.red->text();
+            const std::string stands = slot.front + std::string(kept.substr(slot.cut, kept.size() - slot.cut - slot.back_cut));
+            check(t.view(slot.first, slot.last, scratch) == stands, "a kept text's place",
+                  "at " + std::to_string(slot.first) + ".." + std::to_string(slot.last));
+        }
+    }
 };
 
 // How far `text` goes on as it begins after its first `period` characters (at most the budget
@@ -282,7 +306,13 @@ std::optional<Outcome> reduce_kept(txt::GapText& t, Inside in, Known& k) {
     // The kept text used last, as it was kept, again: it reduces as it did.
     if (!k.slots.empty()) {
         const Slot& last = k.slots.front();
-        if (last.live() && last.as_kept() && last.first == in.first && last.last == in.last) return last.outcome;
+        if (last.live() && last.as_kept() && last.first == in.first && last.last == in.last) {
+            if constexpr (kCheckContracts) {
+                std::string scratch;
+                check(last.red->text() == t.view(in.first, in.last, scratch), "the kept text used last, again");
+            }
+            return last.outcome;
+        }
     }
     const Choice c = k.choose(t, in);
     // The part of the inside that is kept text has been accepted: the rest is looked at.
@@ -342,6 +372,14 @@ std::optional<Outcome> reduce_kept(txt::GapText& t, Inside in, Known& k) {
         const std::string head = t.span(in.first, c.head_last) + c.head_extra;
         o = s.red->reduce(head, c.from, c.length, t.span(c.tail_first, in.last));
     }
+    if constexpr (kCheckContracts) {
+        // The kept text and the characters claimed around it make the inside.
+        std::string scratch;
+        check(s.red->text() == t.view(in.first, in.last, scratch), "a claim of what an inside shares with a kept text",
+              "the inside at " + std::to_string(in.first) + ".." + std::to_string(in.last) +
+                  (c.from_start ? " from the start" : " embedded") + ", " + std::to_string(c.length) +
+                  " characters kept from " + std::to_string(c.from));
+    }
     s.first = in.first;
     s.last = in.last;
     s.front.clear();
@@ -368,6 +406,11 @@ std::optional<Outcome> reduce_kept(txt::GapText& t, Inside in, Known& k) {
 std::optional<std::string> reduce_inside(txt::GapText& t, int first, int last, Known& k) {
     const Inside in = trimmed(t, first, last);
     if (in.first <= in.last && k.refused_in(in)) {
+        if constexpr (kCheckContracts) {
+            bool refused = false;
+            for (int p : k.refused) refused = refused || (p >= in.first && p <= in.last && !LEGAL_CHARS(t.at(p)));
+            check(refused, "an inside known to hold a refused character");
+        }
         xxxx::ERR_EXIT(20);
         return std::nullopt;
     }
