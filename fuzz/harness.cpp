@@ -10,7 +10,9 @@
 #include "Rlib.hpp"
 #include "num.hpp"
 #include "fast/kept.hpp"
+#include "fast/tuning.hpp"
 #include "request.hpp"
+#include "shapes.hpp"
 #include "xxxx.hpp"
 
 namespace fuzzing {
@@ -220,27 +222,44 @@ std::string real_text_round_trip(std::string_view input) {
     return why;
 }
 
-std::string reuse_agrees(std::string_view input) {
-    // The plain passes take time growing with the square of the length: long inputs are only grown.
-    const std::string text(input.substr(0, 4096));
-    std::string plain[2], fast[2];
-    for (int on = 0; on < 2; ++on) {
-        Rlib::fast_passes = on == 1;
-        std::string OUTP, FMES, work;
-        std::int32_t ERR = 0;
-        reset_status();
-        Rlib::MAINPROC(text, OUTP, FMES, ERR);
-        (on ? fast : plain)[0] = OUTP + "\n" + FMES + "\n" + std::to_string(ERR);
-        reset_status();
-        (on ? fast : plain)[1] = Rlib::OPERATION(text, work) + "\n" + work + "\n" + status();
-    }
-    Rlib::fast_passes = true;
-    for (int k = 0; k < 2; ++k) {
-        if (plain[k] != fast[k]) {
-            return shown(text) + (k == 0 ? " evaluates" : " passes") + " to " + shown(fast[k]) + " with the shortcuts, " +
-                   shown(plain[k]) + " without";
+std::string evaluated(const std::string& text, bool fast) {
+    const Rlib::PassesScope passes(fast);
+    std::string OUTP, FMES, work;
+    std::int32_t ERR = 0;
+    reset_status();
+    Rlib::MAINPROC(text, OUTP, FMES, ERR);
+    std::string all = OUTP + "\n" + FMES + "\n" + std::to_string(ERR) + "\n";
+    reset_status();
+    all += Rlib::OPERATION(text, work) + "\n" + work + "\n" + status();
+    return all;
+}
+
+namespace {
+
+std::string passes_agree(std::string_view input) {
+    shapes::Choices c(input);
+    const shapes::Shape shape = shapes::random_shape(c);
+    const std::size_t length = 24 + c.below(297);
+    const std::string text = shapes::noisy(shapes::render(shape, length), c, c.below(4) * c.below(60));
+    std::vector<std::string> texts = {text};
+    if (!text.empty()) {
+        for (auto& v : shapes::variants(text, c)) {
+            if (c.below(2) == 0) texts.push_back(std::move(v));
         }
     }
+    const Rlib::fast::tuning::KeptFromScope kept_from(4);
+    for (const auto& t : texts) {
+        const std::string plain = evaluated(t, false), fast = evaluated(t, true);
+        if (plain != fast) return shown(t) + " gives " + shown(fast) + " with the fast passes, " + shown(plain) + " with the plain ones";
+    }
+    return {};
+}
+
+} // namespace
+
+std::string reuse_agrees(std::string_view input) {
+    std::string why = passes_agree(input);
+    if (!why.empty()) return why;
 
     // text[at, at + length) is the last text's [last_at, last_at + length).
     struct Shared {
@@ -272,7 +291,7 @@ std::string reuse_agrees(std::string_view input) {
             const std::size_t bar = grow.find('|');
             const std::string before = accepted(grow.substr(0, bar));
             const std::string after = bar == std::string_view::npos ? std::string() : accepted(grow.substr(bar + 1));
-            if (grown.size() > 16384) break;
+            if (grown.size() > 2048) break;
             if (kept_grown && grown.size() > cut) shared = Shared{before.size(), cut, grown.size() - cut};
             grown = before + grown.substr(cut) + after;
         }

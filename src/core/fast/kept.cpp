@@ -520,12 +520,15 @@ void KeptReduction::check_outcome(const Outcome& o) {
     const Quiet quiet;
     xxxx::GERR = xxxx::REPORTED = 0;
     const bool result = SIMPLE_OPERATION(std::string(text_.view())).has_value();
-    check(result == o.result && xxxx::GERR == o.gerr && xxxx::REPORTED == o.reported, "kept reduction",
-          "'" + std::string(text_.view().substr(0, 200)) + "' reduces to " + (result ? "a result" : "no result") +
-              " with errors " + std::to_string(xxxx::GERR) + ", " + std::to_string(xxxx::REPORTED) + "; kept: " +
-              (o.result ? "a result" : "no result") + " with " + std::to_string(o.gerr) + ", " + std::to_string(o.reported));
+    if (result != o.result || xxxx::GERR != o.gerr || xxxx::REPORTED != o.reported) {
+        contract_failed("kept reduction", "'" + std::string(text_.view().substr(0, 200)) + "' reduces to " +
+                                              (result ? "a result" : "no result") + " with errors " + std::to_string(xxxx::GERR) +
+                                              ", " + std::to_string(xxxx::REPORTED) + "; kept: " +
+                                              (o.result ? "a result" : "no result") + " with " + std::to_string(o.gerr) + ", " +
+                                              std::to_string(o.reported));
+    }
     const std::string why = differs_from_fresh();
-    check(why.empty(), "kept runs", why);
+    if (!why.empty()) contract_failed("kept runs", why);
 }
 
 std::string KeptReduction::Stage::differs_from_fresh(std::string_view in, char OPER, STRFUNC FUNC) const {

@@ -19,7 +19,6 @@ namespace Rlib::fast {
 
 namespace {
 
-using tuning::kKeptFrom;
 using tuning::kMargin;
 using tuning::kRuns;
 constexpr int kNowhere = std::numeric_limits<int>::max();
@@ -199,19 +198,22 @@ struct Known {
     void check_known(const txt::GapText& t) {
         if (!affordable(++checks, static_cast<std::size_t>(t.size()))) return;
         for (int p = free_first; p <= free_last; ++p) {
-            check(t.at(p) != '(' && t.at(p) != ')', "the part known to hold no parenthesis", "at " + std::to_string(p));
+            if (t.at(p) == '(' || t.at(p) == ')') contract_failed("the part known to hold no parenthesis", "at " + std::to_string(p));
         }
         for (int p = closeless_from; p <= t.size(); ++p) {
-            check(t.at(p) != ')', "the part known to hold no \")\"", "at " + std::to_string(p));
+            if (t.at(p) == ')') contract_failed("the part known to hold no \")\"", "at " + std::to_string(p));
         }
-        for (int p : refused) check(p == 0 || !LEGAL_CHARS(t.at(p)), "a refused character", "at " + std::to_string(p));
+        for (int p : refused) {
+            if (p != 0 && LEGAL_CHARS(t.at(p))) contract_failed("a refused character", "at " + std::to_string(p));
+        }
         std::string scratch;
         for (const Slot& slot : slots) {
             if (!slot.live()) continue;
             const std::string_view kept = slot.red->text();
             const std::string stands = slot.front + std::string(kept.substr(slot.cut, kept.size() - slot.cut - slot.back_cut));
-            check(t.view(slot.first, slot.last, scratch) == stands, "a kept text's place",
-                  "at " + std::to_string(slot.first) + ".." + std::to_string(slot.last));
+            if (t.view(slot.first, slot.last, scratch) != stands) {
+                contract_failed("a kept text's place", "at " + std::to_string(slot.first) + ".." + std::to_string(slot.last));
+            }
         }
     }
 };
@@ -375,10 +377,12 @@ std::optional<Outcome> reduce_kept(txt::GapText& t, Inside in, Known& k) {
     if constexpr (kCheckContracts) {
         // The kept text and the characters claimed around it make the inside.
         std::string scratch;
-        check(s.red->text() == t.view(in.first, in.last, scratch), "a claim of what an inside shares with a kept text",
-              "the inside at " + std::to_string(in.first) + ".." + std::to_string(in.last) +
-                  (c.from_start ? " from the start" : " embedded") + ", " + std::to_string(c.length) +
-                  " characters kept from " + std::to_string(c.from));
+        if (s.red->text() != t.view(in.first, in.last, scratch)) {
+            contract_failed("a claim of what an inside shares with a kept text",
+                            "the inside at " + std::to_string(in.first) + ".." + std::to_string(in.last) +
+                                (c.from_start ? " from the start" : " embedded") + ", " + std::to_string(c.length) +
+                                " characters kept from " + std::to_string(c.from));
+        }
     }
     s.first = in.first;
     s.last = in.last;
@@ -414,7 +418,7 @@ std::optional<std::string> reduce_inside(txt::GapText& t, int first, int last, K
         xxxx::ERR_EXIT(20);
         return std::nullopt;
     }
-    if (in.length() >= kKeptFrom) {
+    if (in.first <= in.last && in.length() >= tuning::kept_from.load(std::memory_order_relaxed)) {
         const auto o = reduce_kept(t, in, k);
         if (!o) {
             xxxx::ERR_EXIT(20);
@@ -438,6 +442,8 @@ std::optional<std::string> reduce_inside(txt::GapText& t, int first, int last, K
 }
 
 } // namespace
+
+std::atomic<int> tuning::kept_from = tuning::kKeptFrom;
 
 std::string OPERATION(std::string BUFFF, std::string& BUI) {
     txt::GapText t(pass::substitute_pi(xxxx::trim(BUFFF)));

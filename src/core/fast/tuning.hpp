@@ -2,14 +2,27 @@
 // they only decide how much is kept and reused (see docs/fast-passes.md).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 namespace Rlib::fast::tuning {
 
 // Insides from this length on are reduced with a kept reduction: a shorter one costs less to
-// reduce again than to keep.
+// reduce again than to keep. Tests and fuzz targets lower it (see KeptFromScope) so that short
+// texts, which the plain passes reduce quickly, exercise the kept reductions.
 inline constexpr int kKeptFrom = 256;
+extern std::atomic<int> kept_from;
+class KeptFromScope {
+  public:
+    explicit KeptFromScope(int length) : before_(kept_from.exchange(length)) {}
+    ~KeptFromScope() { kept_from = before_; }
+    KeptFromScope(const KeptFromScope&) = delete;
+    KeptFromScope& operator=(const KeptFromScope&) = delete;
+
+  private:
+    int before_;
+};
 
 // How many kept reductions a pass loop holds (a unit of up to this many levels finds the one a
 // unit back), and how many times it copies one to keep the inside it held as well.
