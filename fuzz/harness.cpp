@@ -239,7 +239,7 @@ namespace {
 std::string passes_agree(std::string_view input) {
     shapes::Choices c(input);
     const shapes::Shape shape = shapes::random_shape(c);
-    const std::size_t length = 24 + c.below(297);
+    const std::size_t length = 16 + c.below(205);
     const std::string text = shapes::noisy(shapes::render(shape, length), c, c.below(4) * c.below(60));
     std::vector<std::string> texts = {text};
     if (!text.empty()) {
@@ -247,10 +247,16 @@ std::string passes_agree(std::string_view input) {
             if (c.below(2) == 0) texts.push_back(std::move(v));
         }
     }
-    const Rlib::fast::tuning::KeptFromScope kept_from(4);
     for (const auto& t : texts) {
-        const std::string plain = evaluated(t, false), fast = evaluated(t, true);
-        if (plain != fast) return shown(t) + " gives " + shown(fast) + " with the fast passes, " + shown(plain) + " with the plain ones";
+        const std::string plain = evaluated(t, false);
+        for (std::size_t put_off_from : {std::size_t{0}, Rlib::fast::tuning::kPutOffFrom}) {
+            const Rlib::fast::tuning::TuningScope tuning(4, put_off_from);
+            const std::string fast = evaluated(t, true);
+            if (plain != fast) {
+                return shown(t) + " gives " + shown(fast) + " with the fast passes (reductions put off from " +
+                       std::to_string(put_off_from) + "), " + shown(plain) + " with the plain ones";
+            }
+        }
     }
     return {};
 }

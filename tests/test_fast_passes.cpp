@@ -1,8 +1,8 @@
 // The fast pass loop against the plain one: every text and every status the same, on the long
 // inputs of traps.hpp at a few lengths, and on texts of the shapes that exercise its shortcuts
 // (units repeated, in runs, in turn, wrapped around a core; with noise and foreign units; grown,
-// cut and re-ended). Each is evaluated twice more with the kept reductions used from 4 characters
-// on. The test build checks the fast loop's own claims as it runs (TAVRENOS_CHECK_CONTRACTS).
+// cut and re-ended). Each is evaluated once more with the kept reductions used from 4 characters
+// on and the reductions put off always. The test build checks the fast loop's own claims as it runs (TAVRENOS_CHECK_CONTRACTS).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,12 +21,12 @@ std::string shown(const std::string& text) {
 }
 
 // The plain and the fast loop agree on the text, with the kept reductions from their usual length
-// and from 4 characters on.
+// and from 4 characters on, and with the reductions put off always.
 void expect_agree(const std::string& text) {
     const std::string plain = fuzzing::evaluated(text, false);
     EXPECT_EQ(fuzzing::evaluated(text, true), plain) << shown(text);
-    const Rlib::fast::tuning::KeptFromScope kept_from(4);
-    EXPECT_EQ(fuzzing::evaluated(text, true), plain) << shown(text) << " (kept from 4 characters on)";
+    const Rlib::fast::tuning::TuningScope tuning(4, 0);
+    EXPECT_EQ(fuzzing::evaluated(text, true), plain) << shown(text) << " (kept from 4 characters on, put off always)";
 }
 
 struct TrapAt {

@@ -131,6 +131,16 @@ struct Known {
     std::vector<Slot> slots;
     int copies = 0;
     std::int64_t compare_budget = 0;
+    // What the passes left in the status, in order: what each reduction and each name or power
+    // reported, or the inside of a reduction put off (a pass that only lost its parentheses, whose
+    // inside surely gives no result text): only the last error number and the last message count,
+    // so a reduction put off is made only when nothing after it sets them (see Log).
+    struct Event {
+        Outcome status;
+        Inside put_off;
+        bool made;
+    };
+    std::vector<Event> log;
 
     void note_refused(int p) {
         if (refused[0] == p) return;
@@ -163,6 +173,12 @@ struct Known {
             closeless_from = c == 0 ? kNowhere : c;
         }
         for (Slot& slot : slots) slot.follow(s);
+        for (Event& e : log) {
+            if (e.made) continue;
+            const int f = s(e.put_off.first), l = s(e.put_off.last);
+            if constexpr (kCheckContracts) check(f != 0 && l != 0, "a reduction put off", "its inside was changed");
+            e.put_off = {f, l};
+        }
     }
     // Changes the text and follows it.
     void replace(txt::GapText& t, int first, int last, std::string_view text) {
@@ -401,36 +417,53 @@ std::optional<Outcome> reduce_kept(txt::GapText& t, Inside in, Known& k) {
     return o;
 }
 
-// Reduces the inside at first..last as SIMPLE_OPERATION does. A long one with a kept reduction
-// (see reduce_kept), unless it has a result text: the pass takes that inside away, so it is reduced
-// plainly. One that holds a character the reduction refuses (a known one, or one among the
-// characters the kept text does not cover) stops at the first with error 20 and no result text,
-// which is done without the reduction; a refused character of an inside without a result text is
-// noted for the passes that wrap it again.
-std::optional<std::string> reduce_inside(txt::GapText& t, int first, int last, Known& k) {
+// What the reduction of an inside gives: its result text (none: the inside goes back), and what
+// it leaves in the status.
+struct Reduced {
+    std::optional<std::string> result;
+    Outcome status;
+};
+
+// SIMPLE_OPERATION of a text, with what it reports told apart and the status left as it was.
+Reduced reduced_plainly(const std::string& text) {
+    const std::uint16_t gerr = xxxx::GERR, reported = xxxx::REPORTED;
+    const bool occurred = xxxx::ERR_OCC;
+    const std::string message = xxxx::FEJL;
+    xxxx::GERR = xxxx::REPORTED = 0;
+    Reduced r;
+    r.result = SIMPLE_OPERATION(text);
+    r.status = {r.result.has_value(), xxxx::GERR, xxxx::REPORTED};
+    xxxx::GERR = gerr;
+    xxxx::REPORTED = reported;
+    xxxx::ERR_OCC = occurred;
+    xxxx::FEJL = message;
+    return r;
+}
+
+// Reduces the inside at first..last as SIMPLE_OPERATION does, leaving the status alone. A long one
+// with a kept reduction (see reduce_kept), unless it has a result text: the pass takes that inside
+// away, so it is reduced plainly. One that holds a character the reduction refuses (a known one,
+// or one among the characters the kept text does not cover) stops at the first with error 20 and
+// no result text, which is done without the reduction; a refused character of an inside without a
+// result text is noted for the passes that wrap it again.
+Reduced reduce_inside(txt::GapText& t, int first, int last, Known& k) {
     const Inside in = trimmed(t, first, last);
+    const Reduced refused{std::nullopt, {false, 20, 20}};
     if (in.first <= in.last && k.refused_in(in)) {
         if constexpr (kCheckContracts) {
-            bool refused = false;
-            for (int p : k.refused) refused = refused || (p >= in.first && p <= in.last && !LEGAL_CHARS(t.at(p)));
-            check(refused, "an inside known to hold a refused character");
+            bool is_refused = false;
+            for (int p : k.refused) is_refused = is_refused || (p >= in.first && p <= in.last && !LEGAL_CHARS(t.at(p)));
+            check(is_refused, "an inside known to hold a refused character");
         }
-        xxxx::ERR_EXIT(20);
-        return std::nullopt;
+        return refused;
     }
     if (in.first <= in.last && in.length() >= tuning::kept_from.load(std::memory_order_relaxed)) {
         const auto o = reduce_kept(t, in, k);
-        if (!o) {
-            xxxx::ERR_EXIT(20);
-            return std::nullopt;
-        }
-        if (!o->result) {
-            KeptReduction::put_status(*o);
-            return std::nullopt;
-        }
+        if (!o) return refused;
+        if (!o->result) return {std::nullopt, *o};
     }
-    auto r = SIMPLE_OPERATION(t.span(first, last));
-    if (!r) {
+    Reduced r = reduced_plainly(t.span(first, last));
+    if (!r.result) {
         for (int p = in.first; p <= in.last; ++p) {
             if (!LEGAL_CHARS(t.at(p)) && t.at(p) != ' ') {
                 k.note_refused(p);
@@ -441,9 +474,80 @@ std::optional<std::string> reduce_inside(txt::GapText& t, int first, int last, K
     return r;
 }
 
+// Characters that, standing first in a parenthesis-free text, end its first summation term at
+// once (it is empty) and that no operator reads into an operand: such a text never gives a result
+// text, whatever the rest holds.
+constexpr txt::CharSet INERT{"%*/ACDF^"};
+
+// The status log (Known::log).
+namespace log {
+
+// Adds what a reduction or a step reported; one that sets both the error number and the message
+// makes everything before it count no more.
+void made(Known& k, const Outcome& o) {
+    if (o.gerr != 0 && o.reported != 0) k.log.clear();
+    if (o.gerr != 0 || o.reported != 0) k.log.push_back({o, {}, true});
+}
+
+void put_off(Known& k, Inside in) { k.log.push_back({{}, in, false}); }
+
+// Makes the reductions put off whose insides a pass that takes first..last away would take, from the
+// innermost outward (each with the kept reduction of the one inside it).
+void make_within(txt::GapText& t, Known& k, int first, int last) {
+    for (Known::Event& e : k.log) {
+        if (e.made || e.put_off.last < first || e.put_off.first > last) continue;
+        const Reduced r = reduce_inside(t, e.put_off.first, e.put_off.last, k);
+        if constexpr (kCheckContracts) check(!r.result, "a reduction put off", "it has a result text");
+        e = {r.status, {}, true};
+    }
+}
+
+// What a function of the steps between reductions reports, as the log holds it.
+template <class Step> auto reported(Known& k, Step&& step) {
+    const std::uint16_t gerr = xxxx::GERR, reported = xxxx::REPORTED;
+    const bool occurred = xxxx::ERR_OCC;
+    const std::string message = xxxx::FEJL;
+    xxxx::GERR = xxxx::REPORTED = 0;
+    auto r = step();
+    const Outcome o{false, xxxx::GERR, xxxx::REPORTED};
+    xxxx::GERR = gerr;
+    xxxx::REPORTED = reported;
+    xxxx::ERR_OCC = occurred;
+    xxxx::FEJL = message;
+    made(k, o);
+    return r;
+}
+
+// Puts on the status what the log holds: from the last event backward, the last error number and
+// the last message set. The reductions put off that takes are made: the last one first (it usually
+// sets both); when it does not, all the others before it, from the innermost outward (each with the
+// kept reduction of the one inside it), as they nest.
+void put(txt::GapText& t, Known& k) {
+    Outcome last;
+    bool all_made = false;
+    for (auto it = k.log.rbegin(); it != k.log.rend() && (last.gerr == 0 || last.reported == 0); ++it) {
+        if (!it->made && it != k.log.rbegin() && !all_made) {
+            make_within(t, k, 1, t.size());
+            all_made = true;
+        }
+        if (!it->made) {
+            const Reduced r = reduce_inside(t, it->put_off.first, it->put_off.last, k);
+            if constexpr (kCheckContracts) check(!r.result, "a reduction put off", "it has a result text");
+            *it = {r.status, {}, true};
+        }
+        if (last.gerr == 0) last.gerr = it->status.gerr;
+        if (last.reported == 0) last.reported = it->status.reported;
+    }
+    KeptReduction::put_status(last);
+    k.log.clear();
+}
+
+} // namespace log
+
 } // namespace
 
 std::atomic<int> tuning::kept_from = tuning::kKeptFrom;
+std::atomic<std::size_t> tuning::put_off_from = tuning::kPutOffFrom;
 
 std::string OPERATION(std::string BUFFF, std::string& BUI) {
     txt::GapText t(pass::substitute_pi(xxxx::trim(BUFFF)));
@@ -463,8 +567,22 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
         const int paren = J1;
         left_length = -1;
 
-        auto reduced = reduce_inside(t, J1 + 1, K1 - 1, known);
-        if (!reduced && !pass::name_before(t, J1) && !pass::power_after(t, I1, K1)) {
+        const bool name_before = pass::name_before(t, J1), power_after = pass::power_after(t, I1, K1);
+        const Inside in = trimmed(t, J1 + 1, K1 - 1);
+        // A pass that only loses its parentheses, whose inside surely gives no result text: its
+        // reduction only reports, and is put off while the kept reductions are costly (see Log).
+        const bool put_off = !name_before && !power_after && in.first <= in.last && INERT(t.at(in.first)) &&
+                             !known.refused_in(in) && !known.slots.empty() &&
+                             known.slots.front().red->last_work() > tuning::put_off_from.load(std::memory_order_relaxed);
+        std::optional<std::string> reduced;
+        if (put_off) {
+            log::put_off(known, in);
+        } else {
+            Reduced r = reduce_inside(t, J1 + 1, K1 - 1, known);
+            log::made(known, r.status);
+            reduced = std::move(r.result);
+        }
+        if (!reduced && !name_before && !power_after) {
             // The inside goes back as it was: it stays in the text, which loses the parentheses (and
             // what the sign merge takes in front of them). Only its first two characters matter to
             // the merge.
@@ -499,12 +617,13 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
         }
 
         BUI = reduced ? std::move(*reduced) : t.span(J1 + 1, K1 - 1);
-        pass::apply_name(t, J1, BUI);
-        pass::apply_power(t, I1, K1, BUI);
+        log::reported(known, [&] { return pass::apply_name(t, J1, BUI); });
+        log::reported(known, [&] { return pass::apply_power(t, I1, K1, BUI); });
         xxxx::merge_sign(t, J1, BUI);
 
         if (K1 > I1) K1 = I1;
         LAST_OPER = I1 - (K1 - J1 + 1) > 0;
+        log::make_within(t, known, J1, K1);
         known.replace(t, J1, K1, BUI);
         known.free_first = J1;
         known.free_last = J1 + txt::len(BUI) - 1;
@@ -515,8 +634,11 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
 
     std::string text = t.str();
     if (LAST_OPER) {
-        if (auto r = SIMPLE_OPERATION(text)) text = std::move(*r);
+        Reduced last = reduced_plainly(text);
+        log::made(known, last.status);
+        if (last.result) text = std::move(*last.result);
     }
+    log::put(t, known);
     return text;
 }
 

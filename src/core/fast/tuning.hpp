@@ -9,19 +9,33 @@
 namespace Rlib::fast::tuning {
 
 // Insides from this length on are reduced with a kept reduction: a shorter one costs less to
-// reduce again than to keep. Tests and fuzz targets lower it (see KeptFromScope) so that short
-// texts, which the plain passes reduce quickly, exercise the kept reductions.
+// reduce again than to keep.
 inline constexpr int kKeptFrom = 256;
+
+// A pass that only loses its parentheses and whose inside surely gives no result text has its
+// reduction put off (it only reports, and what follows usually overwrites that) when the last kept
+// reduction ran over more characters than this afresh: it keeps the kept reductions current when
+// they are cheap.
+inline constexpr std::size_t kPutOffFrom = 1024;
+
+// The two as the fast loop reads them. Tests and fuzz targets lower them (TuningScope), so that
+// short texts, which the plain passes reduce quickly, exercise the kept reductions and the
+// reductions put off: they change no text and no status.
 extern std::atomic<int> kept_from;
-class KeptFromScope {
+extern std::atomic<std::size_t> put_off_from;
+class TuningScope {
   public:
-    explicit KeptFromScope(int length) : before_(kept_from.exchange(length)) {}
-    ~KeptFromScope() { kept_from = before_; }
-    KeptFromScope(const KeptFromScope&) = delete;
-    KeptFromScope& operator=(const KeptFromScope&) = delete;
+    TuningScope(int kept, std::size_t put_off) : kept_(kept_from.exchange(kept)), put_off_(put_off_from.exchange(put_off)) {}
+    ~TuningScope() {
+        kept_from = kept_;
+        put_off_from = put_off_;
+    }
+    TuningScope(const TuningScope&) = delete;
+    TuningScope& operator=(const TuningScope&) = delete;
 
   private:
-    int before_;
+    int kept_;
+    std::size_t put_off_;
 };
 
 // How many kept reductions a pass loop holds (a unit of up to this many levels finds the one a
