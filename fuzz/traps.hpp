@@ -155,8 +155,8 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         // one unit before a long run of another, every level inserting a unit where they meet; and
         // a product chain through the whole inside, wrapped on both sides at every level.
         {"unclosed_percent_before_powers", m.wrapped(".E51!", "(1(%", "^^")},
-        {"unclosed_run_before_percent_run", m.runs({"+(%", "%"}), false},
-        {"unclosed_percent_before_products", m.wrapped("+", "(%", "%*"), false},
+        {"unclosed_run_before_percent_run", m.runs({"+(%", "%"})},
+        {"unclosed_percent_before_products", m.wrapped("+", "(%", "%*")},
         {"wrapped_product_chain", m.wrapped("1", "(*1.1", "*1.1)"), false},
     };
 }

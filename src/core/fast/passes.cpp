@@ -606,6 +606,7 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
                     }
                 }
             }
+            if (J1 < paren) log::make_within(t, known, J1, paren - 1); // a sign the merge took
             known.replace(t, J1, paren, "");
             left_first = J1;
             left_length = inside_end - paren;
