@@ -1,11 +1,11 @@
 // How a kept reduction is reused (see docs/fast-passes.md). An operator class runs over its input
-// left to right; its state at an input index is the text it has written, of which later operators
-// read only what follows the readable start of the next operator. So when the new input holds a
-// part of the old one, the class runs on the new characters until its state is the old run's state
-// at the same place of the shared part; from there it goes as the old run went, as long as that run
-// read only characters the two inputs share, and the output of that stretch is taken from the old
-// output. The class then runs on over the rest. The summation reads only to the right, so it goes
-// on as the last reading went once a term starts where a term of that reading started.
+// left to right; later operators read of its output only what follows the character before the
+// first result they write. So when the new input holds a part of the old one, the class runs on
+// the new characters until its state is the old run's state at the same place of the shared part;
+// from there it goes as the old run went, as long as that run read only shared characters, and
+// the output of that stretch is the old output. The class then runs on over the rest. The
+// summation reads only to the right, so it goes on as a kept reading went once a term starts where
+// a term of that reading started.
 #include "fast/kept.hpp"
 
 #include "fast/contract.hpp"
