@@ -1,7 +1,8 @@
 // Cost of one calculation request (both evaluators, as Return in the input line runs them):
 // over typical expressions, reported as requests per second, for the whole request and for
-// each evaluator alone; and for each long input of traps.hpp at the input limit, as time per
-// request.
+// each evaluator alone; for each long input of traps.hpp at the input limit, as time per request;
+// and for each at 4k, 8k, 16k and 32k characters, to show how the time grows with the length
+// (--benchmark_filter=Growth).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -97,6 +98,13 @@ void BM_Trap(benchmark::State& state, const std::string& input) {
 int main(int argc, char** argv) {
     for (const auto& t : traps::all()) {
         benchmark::RegisterBenchmark(("BM_Trap/" + t.name).c_str(), BM_Trap, t.input)->Unit(benchmark::kMillisecond);
+    }
+    // How the time grows with the length: every trap at 4k, 8k, 16k and 32k characters.
+    for (std::size_t length : {4096, 8192, 16384, 32767}) {
+        for (const auto& t : traps::all(length)) {
+            benchmark::RegisterBenchmark(("BM_Growth/" + t.name + "/" + std::to_string(length)).c_str(), BM_Trap, t.input)
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

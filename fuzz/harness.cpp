@@ -9,8 +9,10 @@
 
 #include "Rlib.hpp"
 #include "num.hpp"
-#include "rlib_kept.hpp"
+#include "fast/kept.hpp"
+#include "fast/tuning.hpp"
 #include "request.hpp"
+#include "shapes.hpp"
 #include "xxxx.hpp"
 
 namespace fuzzing {
@@ -220,42 +222,70 @@ std::string real_text_round_trip(std::string_view input) {
     return why;
 }
 
-std::string reuse_agrees(std::string_view input) {
-    // The plain passes take time growing with the square of the length: long inputs are only grown.
-    const std::string text(input.substr(0, 4096));
-    std::string plain[2], fast[2];
-    for (int on = 0; on < 2; ++on) {
-        Rlib::pass_shortcuts = on == 1;
-        std::string OUTP, FMES, work;
-        std::int32_t ERR = 0;
-        reset_status();
-        Rlib::MAINPROC(text, OUTP, FMES, ERR);
-        (on ? fast : plain)[0] = OUTP + "\n" + FMES + "\n" + std::to_string(ERR);
-        reset_status();
-        (on ? fast : plain)[1] = Rlib::OPERATION(text, work) + "\n" + work + "\n" + status();
-    }
-    Rlib::pass_shortcuts = true;
-    for (int k = 0; k < 2; ++k) {
-        if (plain[k] != fast[k]) {
-            return shown(text) + (k == 0 ? " evaluates" : " passes") + " to " + shown(fast[k]) + " with the shortcuts, " +
-                   shown(plain[k]) + " without";
+std::string evaluated(const std::string& text, bool fast) {
+    const Rlib::PassesScope passes(fast);
+    std::string OUTP, FMES, work;
+    std::int32_t ERR = 0;
+    reset_status();
+    Rlib::MAINPROC(text, OUTP, FMES, ERR);
+    std::string all = OUTP + "\n" + FMES + "\n" + std::to_string(ERR) + "\n";
+    reset_status();
+    all += Rlib::OPERATION(text, work) + "\n" + work + "\n" + status();
+    return all;
+}
+
+namespace {
+
+std::string passes_agree(std::string_view input) {
+    shapes::Choices c(input);
+    const shapes::Shape shape = shapes::random_shape(c);
+    const std::size_t length = 16 + c.below(205);
+    const std::string text = shapes::noisy(shapes::render(shape, length), c, c.below(4) * c.below(60));
+    std::vector<std::string> texts = {text};
+    if (!text.empty()) {
+        for (auto& v : shapes::variants(text, c)) {
+            if (c.below(2) == 0) texts.push_back(std::move(v));
         }
     }
+    for (const auto& t : texts) {
+        const std::string plain = evaluated(t, false);
+        for (std::size_t put_off_from : {std::size_t{0}, Rlib::fast::tuning::kPutOffFrom}) {
+            const Rlib::fast::tuning::TuningScope tuning(4, put_off_from);
+            const std::string fast = evaluated(t, true);
+            if (plain != fast) {
+                return shown(t) + " gives " + shown(fast) + " with the fast passes (reductions put off from " +
+                       std::to_string(put_off_from) + "), " + shown(plain) + " with the plain ones";
+            }
+        }
+    }
+    return {};
+}
 
-    Rlib::KeptReduction kept;
+} // namespace
+
+std::string reuse_agrees(std::string_view input) {
+    std::string why = passes_agree(input);
+    if (!why.empty()) return why;
+
+    // text[at, at + length) is the last text's [last_at, last_at + length).
+    struct Shared {
+        std::size_t at, last_at, length;
+    };
+    Rlib::fast::KeptReduction kept;
+    bool kept_grown = false; // the kept text is `grown`
     std::string grown;
     std::size_t start = 0;
-    for (bool first = true;; first = false) {
+    for (;;) {
         const std::size_t end = input.find('\n', start);
         const std::string_view line = input.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        std::optional<Rlib::KeptReduction::Shared> shared;
+        std::optional<Shared> shared;
         if (line.size() >= 3 && line[0] == '\t' && grown.size() >= 2) {
             // A part of the last text: the two bytes after the tab say how much goes before and after.
             const std::size_t room = grown.size() / 2;
             const std::size_t cut_before = static_cast<unsigned char>(line[1]) % (room + 1);
             const std::size_t cut_after = static_cast<unsigned char>(line[2]) % (room + 1);
             grown = grown.substr(cut_before, grown.size() - cut_before - std::min(cut_after, room - 1));
-            if (kept.holds()) shared = Rlib::KeptReduction::Shared{0, cut_before, grown.size()};
+            if (kept_grown) shared = Shared{0, cut_before, grown.size()};
         } else {
             // A vertical tab and a byte: the first characters that go (as a sign merged away).
             std::size_t cut = 0;
@@ -267,23 +297,27 @@ std::string reuse_agrees(std::string_view input) {
             const std::size_t bar = grow.find('|');
             const std::string before = accepted(grow.substr(0, bar));
             const std::string after = bar == std::string_view::npos ? std::string() : accepted(grow.substr(bar + 1));
-            if (grown.size() > 16384) break;
-            if (!first && kept.holds() && grown.size() > cut) {
-                shared = Rlib::KeptReduction::Shared{before.size(), cut, grown.size() - cut};
-            }
+            if (grown.size() > 2048) break;
+            if (kept_grown && grown.size() > cut) shared = Shared{before.size(), cut, grown.size() - cut};
             grown = before + grown.substr(cut) + after;
         }
+        kept_grown = false;
         if (!grown.empty()) {
             reset_status();
             if (grown.size() % 3 == 0) xxxx::ERR_EXIT(9); // a status left by an earlier report
-            const auto expected = Rlib::SIMPLE_OPERATION(grown);
+            const bool expected = Rlib::SIMPLE_OPERATION(grown).has_value();
             const std::string expected_status = status();
             reset_status();
             if (grown.size() % 3 == 0) xxxx::ERR_EXIT(9);
-            const auto got = kept.reduce(grown, shared);
-            if (got != expected || status() != expected_status) {
-                return shown(grown) + " reduces to " + shown(got.value_or("(none)")) + ", " + shown(status()) +
-                       " kept, " + shown(expected.value_or("(none)")) + ", " + shown(expected_status) + " plainly";
+            const std::string_view g = grown;
+            const auto got = shared ? kept.reduce(g.substr(0, shared->at), shared->last_at, shared->length,
+                                                  g.substr(shared->at + shared->length))
+                                    : kept.reduce(g, 0, 0, {});
+            Rlib::fast::KeptReduction::put_status(got);
+            kept_grown = true;
+            if (got.result != expected || status() != expected_status) {
+                return shown(grown) + (got.result ? " has" : " has no") + " result, " + shown(status()) + " kept, " +
+                       (expected ? "has" : "has no") + " result, " + shown(expected_status) + " plainly";
             }
         }
         if (end == std::string_view::npos) break;

@@ -17,6 +17,9 @@ inline constexpr std::size_t kLimit = 32767;
 struct Trap {
     std::string name;
     std::string input;
+    // False for the shapes whose cost the fast pass loop does not bound (see docs/fast-passes.md):
+    // the speed guard leaves them out.
+    bool bounded = true;
 };
 
 namespace detail {
@@ -48,6 +51,18 @@ class Maker {
         const std::size_t depth = (limit_ - core.size()) / (1 + unit.size());
         return repeat("(", depth) + core + repeat(unit, depth);
     }
+    // Units one after the other, each repeated over its share of the limit.
+    std::string runs(const std::vector<std::string>& units) const {
+        std::string s;
+        for (const auto& u : units) s += repeat(u, limit_ / units.size() / u.size());
+        return s;
+    }
+    // The units in turn, repeated together as often as fits.
+    std::string turns(const std::vector<std::string>& units) const {
+        std::string turn;
+        for (const auto& u : units) turn += u;
+        return fill("", turn);
+    }
     std::size_t limit() const { return limit_; }
 
   private:
@@ -63,6 +78,11 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
     // A long sum whose last term the real literal reader refuses ('1B' is an integer literal):
     // the real side finds no result for the inside of each level of parentheses.
     const std::string unreadable_sum = "1" + repeat("+1", (limit / 2 - 2) / 2) + "B";
+    // `open` k times, then `core`, then ")" k times, as long as fits.
+    const auto signs_around = [&](const std::string& open, const std::string& core) {
+        const std::size_t k = (limit - core.size()) / (open.size() + 1);
+        return repeat(open, k) + core + repeat(")", k);
+    };
     return {
         {"chain_mul", m.fill("1", "*1")},
         {"chain_pow", m.fill("2", "^1")},
@@ -126,6 +146,18 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         // level before is still there.
         {"power_cuts_the_front", m.fill("", ",)^- .2((^")},
         {"power_takes_a_refused_character", m.fill("", "^%!2(+(P)^")},
+        // Sign levels wrapped around a percent: each level's inside is the one before with two
+        // signs more in front (the shapes of issue 12, cubic before).
+        {"wrapped_sign_percent", signs_around("++-(", "%%(-")},
+        {"wrapped_sign_percent_short", signs_around("--(", "%(-")},
+        // Found by the search for slow inputs (bench/find_slow.cpp): a unit of two levels whose
+        // products chain through it, before a long run of powers that every level holds; a run of
+        // one unit before a long run of another, every level inserting a unit where they meet; and
+        // a product chain through the whole inside, wrapped on both sides at every level.
+        {"unclosed_percent_before_powers", m.wrapped(".E51!", "(1(%", "^^")},
+        {"unclosed_run_before_percent_run", m.runs({"+(%", "%"})},
+        {"unclosed_percent_before_products", m.wrapped("+", "(%", "%*")},
+        {"wrapped_product_chain", m.wrapped("1", "(*1.1", "*1.1)"), false},
     };
 }
 

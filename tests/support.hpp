@@ -1,5 +1,5 @@
-// What the core tests share: a fresh evaluation status, a switch set for one scope, and one
-// repeatable source of random texts.
+// What the core tests share: a fresh evaluation status and one repeatable source of random texts.
+// (A test that runs the real evaluator's plain pass loop sets it for a scope with Rlib::PassesScope.)
 #pragma once
 
 #include <cstdint>
@@ -18,20 +18,6 @@ inline void reset_status(std::uint16_t radix = 0) {
     fresh.BIT_HEX_OCT = radix;
     xxxx::restore_status(fresh);
 }
-
-// Sets a switch (a bool or a std::atomic<bool>) for the life of the guard, and puts back what
-// it held.
-template <class Switch> class ScopedSwitch {
-  public:
-    ScopedSwitch(Switch& s, bool value) : s_(s), before_(s) { s_ = value; }
-    ~ScopedSwitch() { s_ = before_; }
-    ScopedSwitch(const ScopedSwitch&) = delete;
-    ScopedSwitch& operator=(const ScopedSwitch&) = delete;
-
-  private:
-    Switch& s_;
-    bool before_;
-};
 
 // The tests' random numbers: a linear congruential generator whose sequence is the same on every
 // machine and every run, so that a failing case comes back.

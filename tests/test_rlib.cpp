@@ -9,7 +9,8 @@
 #include <string>
 
 #include "Rlib.hpp"
-#include "rlib_kept.hpp"
+#include "fast/kept.hpp"
+#include "support.hpp"
 #include "xxxx.hpp"
 
 using namespace Rlib;
@@ -18,12 +19,7 @@ namespace {
 
 class RealEvaluator : public ::testing::Test {
   protected:
-    void SetUp() override {
-        xxxx::GERR = 0;
-        xxxx::FEJL.clear();
-        xxxx::ERR_OCC = false;
-        xxxx::BIT_HEX_OCT = 0;
-    }
+    void SetUp() override { testing_support::reset_status(); }
 };
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -381,11 +377,14 @@ TEST_F(RealEvaluator, ParenthesesAndFunctions) {
         {"-(((1+1B)))", "-1+1B", 16},
         {"((X))+((((Y))))", "X+Y", 20},
     };
-    for (const auto& c : cases) {
-        SetUp();
-        std::string work;
-        EXPECT_EQ(OPERATION(c.received, work), c.returned) << '\'' << c.received << '\'';
-        EXPECT_EQ(xxxx::GERR, c.error) << '\'' << c.received << '\'';
+    for (const bool fast : {false, true}) {
+        const PassesScope passes(fast);
+        for (const auto& c : cases) {
+            SetUp();
+            std::string work;
+            EXPECT_EQ(OPERATION(c.received, work), c.returned) << '\'' << c.received << "' fast " << fast;
+            EXPECT_EQ(xxxx::GERR, c.error) << '\'' << c.received << "' fast " << fast;
+        }
     }
 }
 
@@ -480,13 +479,16 @@ TEST_F(RealEvaluator, DriverOutcomes) {
         {"3*4#Qabc", "12", "1.200000000000E+001", 0, 0},
         {"123456", " 1.23456000E+005", "1.234560000000E+005", 0, 0},
     };
-    for (const auto& c : cases) {
-        SetUp();
-        Evaluation e = evaluate(c.input);
-        EXPECT_EQ(e.out, c.out) << '\'' << c.input << '\'';
-        EXPECT_EQ(e.message, c.message) << '\'' << c.input << '\'';
-        EXPECT_EQ(e.error, c.error) << '\'' << c.input << '\'';
-        EXPECT_EQ(xxxx::BIT_HEX_OCT, c.radix) << '\'' << c.input << '\'';
+    for (const bool fast : {false, true}) {
+        const PassesScope passes(fast);
+        for (const auto& c : cases) {
+            SetUp();
+            Evaluation e = evaluate(c.input);
+            EXPECT_EQ(e.out, c.out) << '\'' << c.input << "' fast " << fast;
+            EXPECT_EQ(e.message, c.message) << '\'' << c.input << "' fast " << fast;
+            EXPECT_EQ(e.error, c.error) << '\'' << c.input << "' fast " << fast;
+            EXPECT_EQ(xxxx::BIT_HEX_OCT, c.radix) << '\'' << c.input << "' fast " << fast;
+        }
     }
     SetUp();
     Evaluation e = evaluate("5/0");
@@ -539,31 +541,36 @@ TEST_F(RealEvaluator, TextsDoNotDependOnTheLocale) {
     std::setlocale(LC_ALL, saved.c_str());
 }
 
-// The pass loop's shortcuts for insides without a result text must leave every text and every
-// status as the plain passes do: each text evaluated both ways, by the driver and by the pass
-// loop itself (blanks included, with its work text).
-class PassShortcuts : public RealEvaluator {
+// The fast pass loop must leave every text and every status as the plain passes do: each text
+// evaluated both ways, by the driver and by the pass loop itself (blanks included, with its work
+// text).
+class FastPasses : public RealEvaluator {
   protected:
     void expect_no_change(const std::string& text) {
         const std::string shown = '\'' + text.substr(0, 60) + (text.size() > 60 ? "...' (" + std::to_string(text.size()) + ")" : "'");
-        pass_shortcuts = false;
+        Evaluation plain, fast;
+        std::uint16_t plain_gerr = 0;
+        {
+            const PassesScope passes(false);
+            SetUp();
+            plain = evaluate(text);
+            plain_gerr = xxxx::GERR;
+        }
         SetUp();
-        const Evaluation plain = evaluate(text);
-        const std::uint16_t plain_gerr = xxxx::GERR;
-        pass_shortcuts = true;
-        SetUp();
-        const Evaluation fast = evaluate(text);
+        fast = evaluate(text);
         EXPECT_EQ(fast.out, plain.out) << shown;
         EXPECT_EQ(fast.message, plain.message) << shown;
         EXPECT_EQ(fast.error, plain.error) << shown;
         EXPECT_EQ(xxxx::GERR, plain_gerr) << shown;
-        pass_shortcuts = false;
-        SetUp();
-        std::string plain_work;
-        const std::string plain_text = OPERATION(text, plain_work);
-        const std::string plain_fejl = xxxx::FEJL;
-        const std::uint16_t plain_op_gerr = xxxx::GERR;
-        pass_shortcuts = true;
+        std::string plain_work, plain_text, plain_fejl;
+        std::uint16_t plain_op_gerr = 0;
+        {
+            const PassesScope passes(false);
+            SetUp();
+            plain_text = OPERATION(text, plain_work);
+            plain_fejl = xxxx::FEJL;
+            plain_op_gerr = xxxx::GERR;
+        }
         SetUp();
         std::string fast_work;
         EXPECT_EQ(OPERATION(text, fast_work), plain_text) << shown;
@@ -571,15 +578,12 @@ class PassShortcuts : public RealEvaluator {
         EXPECT_EQ(xxxx::FEJL, plain_fejl) << shown;
         EXPECT_EQ(xxxx::GERR, plain_op_gerr) << shown;
     }
-    std::uint32_t next() {
-        seed_ = seed_ * 1103515245u + 12345u;
-        return (seed_ >> 16) & 0x7FFF;
-    }
-    std::uint32_t seed_ = 12345;
+    std::uint32_t next() { return random_.next(); }
+    testing_support::Random random_{12345};
 };
 
 // Random texts rich in parentheses, signs, inert characters and refused ones.
-TEST_F(PassShortcuts, ChangeNothingOnShortTexts) {
+TEST_F(FastPasses, ChangeNothingOnShortTexts) {
     const std::string alphabet = "((((()))*/^-+1B2.EXA ";
     std::vector<std::string> texts = {"*(*(*(1", "-(-(-(X", "/(/(/(1))", "((*(*(1+1B)))^2", "2-((((X))))",
                                       "*(+(*(-(1B", "((A)(A))", "(( X ))", "SIN(*(*(1)))", "(((1+X)+1)+1)"};
@@ -594,7 +598,7 @@ TEST_F(PassShortcuts, ChangeNothingOnShortTexts) {
 
 // Long insides without a result text that the parentheses wrap level after level, with more
 // text before or after them each time: the passes reuse the reduction of the inside they wrap.
-TEST_F(PassShortcuts, ChangeNothingOnLongWrappedInsides) {
+TEST_F(FastPasses, ChangeNothingOnLongWrappedInsides) {
     const std::string units[] = {"(1%", "(.", "(PI", "!%(", "(9)", "1(", "-(", "(1+", "(2*", "(1/",
                                  "(1.5", "(2^", "(-1", "(1E", "(+", "(1B*1)", "(9.9*", "(0/", "(*9", "(/9",
                                  "(*PI", "(^2", "(/0", "(*1)", "(/2)(", "2.(PI^(", "(*,)2(", "(1%(2*",
@@ -641,24 +645,20 @@ TEST_F(RealEvaluator, RadixAfterFollowsTheDriver) {
 }
 
 // A kept reduction reused level after level, for a text that holds the last one with characters
-// before and after it, that is a part of it, or that begins as it does, gives the result text and
-// leaves the status as SIMPLE_OPERATION does.
+// before and after it, that is a part of it, or that begins as it does, tells whether there is a
+// result text and leaves the status as SIMPLE_OPERATION does.
 TEST_F(RealEvaluator, KeptReductionIsTheReduction) {
     const std::string alphabet = "1111222009999..EE++--***//^^!BH,";
-    std::uint32_t seed = 424242;
-    auto next = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) & 0x7FFF;
-    };
-    auto random_text = [&](int longest) {
-        std::string s;
-        const int n = static_cast<int>(next() % static_cast<std::uint32_t>(longest + 1));
-        for (int k = 0; k < n; ++k) s += alphabet[next() % alphabet.size()];
-        return s;
-    };
+    testing_support::Random random(424242);
+    auto next = [&random] { return random.next(); };
+    auto random_text = [&](int longest) { return random.text(alphabet, longest); };
     // Units repeated make the long runs of operators whose results feed each other.
     const std::string units[] = {"1*", "2*", "1/", "1+", "2^", "1.0/100.0", "3.14159265359", ".", "1B*1", "*9.0E+000"};
-    using Shared = KeptReduction::Shared;
+    // text[at, at + length) is the last text's [last_at, last_at + length).
+    struct Shared {
+        std::size_t at, last_at, length;
+    };
+    using fast::KeptReduction;
     auto check = [&](KeptReduction& kept, const std::string& text, std::optional<Shared> shared) {
         const std::uint16_t before = static_cast<std::uint16_t>(next() % 3 == 0 ? 0 : 9);
         SetUp();
@@ -668,12 +668,16 @@ TEST_F(RealEvaluator, KeptReductionIsTheReduction) {
         const std::string fejl = xxxx::FEJL;
         SetUp();
         if (before != 0) xxxx::ERR_EXIT(before);
-        const auto fast = kept.reduce(text, shared);
+        const fast::Outcome o = shared ? kept.reduce(std::string_view(text).substr(0, shared->at), shared->last_at,
+                                                     shared->length, std::string_view(text).substr(shared->at + shared->length))
+                                       : kept.reduce(text, 0, 0, {});
+        KeptReduction::put_status(o);
         const std::string shown = '\'' + text + "' sharing " +
                                   (shared ? std::to_string(shared->at) + "," + std::to_string(shared->last_at) : "-");
-        EXPECT_EQ(fast, plain) << shown;
+        EXPECT_EQ(o.result, plain.has_value()) << shown;
         EXPECT_EQ(xxxx::GERR, gerr) << shown;
         EXPECT_EQ(xxxx::FEJL, fejl) << shown;
+        EXPECT_EQ(kept.text(), text) << shown;
         return !HasFailure();
     };
     for (int trial = 0; trial < 1500; ++trial) {

@@ -28,10 +28,21 @@ std::uint16_t radix_after(const std::string& INP, std::uint16_t before);
 // Parentheses, functions and the constant.
 inline constexpr const char* PI = "3.14159265359";
 std::string OPERATION(std::string BUFFF, std::string& BUI);
-// The pass loop's shortcuts (for insides without a result text that are wrapped again) leave
-// every text and every status as the plain passes leave them; they can be switched off to check
-// exactly that. The switch is process-wide, so that it holds for a calculation on any thread.
-extern std::atomic<bool> pass_shortcuts;
+// Which pass loop OPERATION runs: the fast one (on), which leaves every text and every status as
+// the plain passes leave them, or the plain one (off), to check exactly that. The switch is
+// process-wide, so that it holds for a calculation on any thread.
+extern std::atomic<bool> fast_passes;
+// Sets the switch for as long as it lives, then puts back what it found.
+class PassesScope {
+  public:
+    explicit PassesScope(bool fast) : before_(fast_passes.exchange(fast)) {}
+    ~PassesScope() { fast_passes = before_; }
+    PassesScope(const PassesScope&) = delete;
+    PassesScope& operator=(const PassesScope&) = delete;
+
+  private:
+    bool before_;
+};
 std::uint16_t CMDNUMBER(const std::string& COMMAND);
 double R_TAN(double ARG);
 

@@ -4,7 +4,6 @@
 
 #include "Rlib.hpp"
 #include "rlib_scan.hpp"
-#include "rlib_stream.hpp"
 
 namespace Rlib {
 
@@ -34,13 +33,46 @@ double DIV_P(double I1, double I2) {
     return I1 / I2;
 }
 
+// The text is rewritten left to right: `out` holds what the class has written so far, the rest of
+// `in` is still to be scanned. Each operator takes the literal that ends `out` and the literal that
+// follows it in `in`, and the literal of its result ends `out` again, so that it becomes the left
+// operand of the next operator of the class.
 std::string DOOPER(std::string I_BUFF, char OPER, STRFUNC FUNC) {
     const std::string in = xxxx::trim(I_BUFF);
     std::string out;
     if (in.empty()) return out;
     out.reserve(in.size() + 32);
     out.push_back(in[0]); // the character in position 1 is never taken for the operator
-    stream::run(out, in, 1, OPER, FUNC, nullptr, stream::ToTheEnd{});
+    const int BLEN = txt::len(in);
+    int IPOS = 2;
+    while (IPOS < BLEN) { // an operator in the last position is never applied
+        const char c = txt::at(in, IPOS);
+        if (c != OPER) {
+            out.push_back(c);
+            ++IPOS;
+            continue;
+        }
+        const int ISTART = scan::back(out, txt::len(out)) + 1;
+        const int IEND = scan::forw(in, BLEN, IPOS + 1) - 1;
+        double I1 = 0.0, I2 = 0.0;
+        if (!read_real(std::string_view(out).substr(static_cast<std::size_t>(ISTART - 1)), I1)) {
+            xxxx::ERR_EXIT(16);
+            I1 = 0.0;
+        }
+        if (!read_real(std::string_view(in).substr(static_cast<std::size_t>(IPOS), static_cast<std::size_t>(IEND - IPOS)), I2)) {
+            xxxx::ERR_EXIT(16);
+            I2 = 0.0;
+        }
+        I1 = FUNC(I1, I2);
+        std::string IBU = real_literal(I1);
+        // The left operand took the sign in front of it: a non-negative result must stay
+        // separated from the digits before it ('2-3*4' gives '2+1.2E+001', not '21.2E+001').
+        if (TAL_SET(IBU[0]) && ISTART > 1 && TAL_SET(txt::at(out, ISTART - 1))) IBU = "+" + IBU;
+        out.resize(static_cast<std::size_t>(ISTART - 1));
+        out += IBU;
+        IPOS = IEND + 1;
+    }
+    for (; IPOS <= BLEN; ++IPOS) out.push_back(txt::at(in, IPOS));
     return out;
 }
 

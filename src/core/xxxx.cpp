@@ -282,20 +282,13 @@ void insert_implicit_products(std::string& BUFF, int& IL1) {
     IL1 = txt::len(BUFF);
 }
 
-bool find_innermost(const txt::GapText& t, int search_from, int& J1, int& K1, int skip_first, int skip_last,
-                    int closeless_from) {
+bool find_innermost(const txt::GapText& t, int search_from, int& J1, int& K1) {
     const int I1 = t.size();
     J1 = std::min(search_from, I1);
     while (J1 > 0 && t.at(J1) != '(') --J1;
     if (J1 == 0) return false;
     K1 = J1 + 1;
-    while (K1 <= I1 && t.at(K1) != ')') {
-        if (K1 >= closeless_from) {
-            K1 = I1 + 1;
-            break;
-        }
-        K1 = (K1 == skip_first && skip_last >= skip_first) ? skip_last + 1 : K1 + 1;
-    }
+    while (K1 <= I1 && t.at(K1) != ')') ++K1;
     return true;
 }
 

@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <string_view>
 
@@ -94,11 +93,8 @@ void merge_sign_pairs(std::string& BUFF, int& IL1);
 // Normalisation: ")(" gets a "*" between; a ")" in position 1 is not examined.
 void insert_implicit_products(std::string& BUFF, int& IL1);
 // Parenthesis pass: the rightmost "(" at or left of search_from, and the first ")" after it
-// (K1 = length + 1 when there is none). False when no "(" is left. What the caller knows to hold
-// no ")" is not searched again: the positions skip_first..skip_last, and everything from
-// closeless_from on.
-bool find_innermost(const txt::GapText& t, int search_from, int& J1, int& K1, int skip_first = 0,
-                    int skip_last = -1, int closeless_from = std::numeric_limits<int>::max());
+// (K1 = length + 1 when there is none). False when no "(" is left.
+bool find_innermost(const txt::GapText& t, int search_from, int& J1, int& K1);
 // Parenthesis pass: a negative result BUI absorbs the sign in front of the span that begins at
 // J1 (blanks between them go with the span): a "+" is replaced, a "-" turns the result's "-"
 // into "+". Returns true when it rewrote BUI.

@@ -73,17 +73,15 @@ void write_bytes(const QString& path, const QByteArray& bytes) {
 // grows with the square of the length).
 class LongRequests {
   public:
-    LongRequests() { Rlib::pass_shortcuts = false; }
-    ~LongRequests() { Rlib::pass_shortcuts = true; }
-    LongRequests(const LongRequests&) = delete;
-    LongRequests& operator=(const LongRequests&) = delete;
-
     static QString input(std::size_t length) {
         for (const traps::Trap& t : traps::all(length))
             if (t.name == "unclosed_point")
                 return QString::fromLatin1(t.input.data(), qsizetype(t.input.size()));
         return {};
     }
+
+  private:
+    const Rlib::PassesScope plain_{false};
 };
 
 // Counts the paint events of a widget.

@@ -1,0 +1,582 @@
+// How a kept reduction is reused (see docs/fast-passes.md). An operator class runs over its input
+// left to right; later operators read of its output only what follows the character before the
+// first result they write. So when the new input holds a part of the old one, the class runs on
+// the new characters until its state is the old run's state at the same place of the shared part;
+// from there it goes as the old run went, as long as that run read only shared characters, and
+// the output of that stretch is the old output. The class then runs on over the rest. The
+// summation reads only to the right, so it goes on as a kept reading went once a term starts where
+// a term of that reading started.
+#include "fast/kept.hpp"
+
+#include "fast/contract.hpp"
+#include "fast/tuning.hpp"
+
+#include <algorithm>
+#include <limits>
+
+namespace Rlib::fast {
+
+namespace {
+
+constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+constexpr std::size_t kUnset = std::numeric_limits<std::size_t>::max();
+
+std::int64_t sz(std::size_t n) { return static_cast<std::int64_t>(n); }
+std::size_t ix(std::int64_t n) { return static_cast<std::size_t>(n); }
+
+// Puts the evaluation status back as it found it when it goes out of scope.
+class Quiet {
+  public:
+    Quiet() : gerr_(xxxx::GERR), reported_(xxxx::REPORTED), occurred_(xxxx::ERR_OCC), message_(xxxx::FEJL) {}
+    ~Quiet() {
+        xxxx::GERR = gerr_;
+        xxxx::REPORTED = reported_;
+        xxxx::ERR_OCC = occurred_;
+        xxxx::FEJL = std::move(message_);
+    }
+    Quiet(const Quiet&) = delete;
+    Quiet& operator=(const Quiet&) = delete;
+
+  private:
+    std::uint16_t gerr_, reported_;
+    bool occurred_;
+    std::string message_;
+};
+
+} // namespace
+
+void Reports::push_front(std::int64_t id, std::uint16_t gerr, std::uint16_t reported) {
+    if (gerr != 0) gerr_.emplace_front(id, gerr);
+    if (reported != 0) reported_.emplace_front(id, reported);
+}
+
+void Reports::push_back(std::int64_t id, std::uint16_t gerr, std::uint16_t reported) {
+    if (gerr != 0) gerr_.emplace_back(id, gerr);
+    if (reported != 0) reported_.emplace_back(id, reported);
+}
+
+void Reports::pop_front(std::int64_t id) {
+    if (!gerr_.empty() && gerr_.front().first == id) gerr_.pop_front();
+    if (!reported_.empty() && reported_.front().first == id) reported_.pop_front();
+}
+
+void Reports::pop_back(std::int64_t id) {
+    if (!gerr_.empty() && gerr_.back().first == id) gerr_.pop_back();
+    if (!reported_.empty() && reported_.back().first == id) reported_.pop_back();
+}
+
+void Reports::clear() {
+    gerr_.clear();
+    reported_.clear();
+}
+
+void LeastOf::grow(std::int64_t id) {
+    // A block twice as large (at least 64), with the ids kept in its middle.
+    std::vector<std::int64_t> old_leaves(tree_.begin() + static_cast<std::ptrdiff_t>(size_), tree_.end());
+    const std::int64_t old_base = base_;
+    std::size_t size = std::max<std::size_t>(64, 2 * size_);
+    std::int64_t lo = std::min(id, old_base), hi = std::max(id + 1, old_base + sz(old_leaves.size()));
+    while (sz(size) < 2 * (hi - lo)) size *= 2;
+    size_ = size;
+    base_ = lo - (sz(size) - (hi - lo)) / 2;
+    tree_.assign(2 * size_, kNone);
+    for (std::size_t k = 0; k < old_leaves.size(); ++k) tree_[size_ + ix(old_base - base_) + k] = old_leaves[k];
+    for (std::size_t k = size_ - 1; k > 0; --k) tree_[k] = std::min(tree_[2 * k], tree_[2 * k + 1]);
+}
+
+void LeastOf::set(std::int64_t id, std::int64_t value) {
+    if (size_ == 0 || id < base_ || id >= base_ + sz(size_)) {
+        if (value == kNone) return;
+        grow(id);
+    }
+    std::size_t k = size_ + ix(id - base_);
+    tree_[k] = value;
+    for (k /= 2; k > 0; k /= 2) tree_[k] = std::min(tree_[2 * k], tree_[2 * k + 1]);
+}
+
+std::int64_t LeastOf::least(std::int64_t from, std::int64_t to) const {
+    if (size_ == 0) return kNone;
+    from = std::max(from, base_);
+    to = std::min(to, base_ + sz(size_));
+    std::int64_t best = kNone;
+    if (from >= to) return best;
+    for (std::size_t l = size_ + ix(from - base_), r = size_ + ix(to - base_); l < r; l /= 2, r /= 2) {
+        if (l & 1) best = std::min(best, tree_[l++]);
+        if (r & 1) best = std::min(best, tree_[--r]);
+    }
+    return best;
+}
+
+void LeastOf::clear() {
+    tree_.clear();
+    size_ = 0;
+    base_ = 0;
+}
+
+std::int64_t KeptReduction::Stage::results_from(std::size_t k) const {
+    const std::int64_t least = results_at_.least(first_id_ + sz(k), first_id_ + sz(steps_.size()));
+    return least == LeastOf::kNone ? LeastOf::kNone : least + out_off_;
+}
+
+// A state of the new run that is a state of the old one, and how far the old run goes on.
+struct KeptReduction::Stage::Resync {
+    std::size_t first_step = 0;    // the first old step after the state
+    std::size_t end_step = 0;      // the old steps first_step .. end_step - 1 are taken over
+    std::int64_t window = 0;       // old output index: the old run goes on to read from here (or 0)
+    std::int64_t state_length = 0; // the old output length at the state
+    std::int64_t kept_end = 0;     // the old output up to here is what the stretch leaves
+    std::int64_t input_end = 0;    // the old input index where the stretch ends
+    bool to_the_end = false;       // the stretch is the rest of the run
+    std::string state_rest;        // the state's output at the stretch's end, from kept_end on
+    std::int64_t met_at = 0;       // the new input index of the state
+};
+
+bool KeptReduction::Stage::meets(std::string_view in, const SharedPart& c, std::string_view out, std::int64_t i,
+                                 std::size_t& cursor, Resync& r) const {
+    const std::int64_t at = i - c.new_at + c.old_at; // the same place in the old input
+    if (at < 1 || (at < c.old_at && !c.from_start) || at > c.old_at + c.length) return false;
+    const std::int64_t hi = c.to_end ? kNever : c.old_at + c.length - 1; // the old run may read below hi
+    const std::size_t n = steps_.size();
+
+    // The first old step at or after the state: the states come in order, the first is looked up
+    // and the others are found from the one before.
+    std::size_t q = cursor;
+    if (q == kUnset) {
+        std::size_t lo_k = 0, hi_k = n;
+        while (lo_k < hi_k) {
+            const std::size_t mid = (lo_k + hi_k) / 2;
+            if (op(mid) < at) lo_k = mid + 1; else hi_k = mid;
+        }
+        q = lo_k;
+    }
+    while (q < n && op(q) < at) ++q;
+    cursor = q;
+    const bool has_last = q > 0;
+    if (has_last && end(q - 1) > at) return false; // inside the right operand of an old step
+
+    // The old output at a state after step `last` (or after none) at input index j: the character
+    // before what the step kept of what it wrote (as the output holds it, unless a later step wrote
+    // over it), what it kept, then input characters copied. -1 where that does not tell it.
+    auto old_char = [&](std::size_t last, bool with_last, std::int64_t j, std::int64_t pos) -> int {
+        const std::int64_t from = with_last ? readable_from(last) : -1;
+        if (pos < 0 || pos < from) return -1;
+        if (pos == from) {
+            // The output holds it still unless a later step wrote over it.
+            if (last + 1 < n && results_from(last + 1) <= pos) return -1;
+            return static_cast<unsigned char>(out_[ix(pos)]);
+        }
+        const std::int64_t k = pos - (from + 1);
+        if (with_last && k < sz(steps_[last].written.size())) return static_cast<unsigned char>(steps_[last].written[ix(k)]);
+        const std::int64_t copied = with_last ? end(last) + (k - sz(steps_[last].written.size())) : k;
+        if ((copied < c.old_at && !c.from_start) || copied < 0 || copied >= j) return -1;
+        return static_cast<unsigned char>(in[ix(copied - c.old_at + c.new_at)]);
+    };
+    auto old_length = [&](std::size_t last, bool with_last, std::int64_t j) {
+        return with_last ? readable_from(last) + 1 + sz(steps_[last].written.size()) + (j - end(last)) : j;
+    };
+
+    // What the old run goes on to read of its output: from the character before the first result
+    // its later steps wrote, that character only as to whether it is a digit. A character that no
+    // operator reads into an operand and the start of the text are alike there.
+    const std::int64_t length_at = old_length(q - 1, has_last, at);
+    const std::int64_t first_read = q < n ? std::min(results_from(q) - 1, length_at) : length_at;
+    std::int64_t window = first_read;
+    if (first_read < length_at) {
+        const std::int64_t exact = length_at - first_read - 1; // the characters after the first read
+        if (exact > sz(out.size())) return false;
+        const std::int64_t mine = sz(out.size()) - exact - 1;   // the new run's character there (-1: none)
+        const int theirs = first_read >= 0 ? old_char(q - 1, has_last, at, first_read) : -1;
+        const bool mine_stops = mine < 0 || !operand_char(out[ix(mine)]);
+        const bool theirs_stops = first_read < 0 || (theirs >= 0 && !operand_char(static_cast<char>(theirs)));
+        if (mine_stops && theirs_stops) {
+            window = first_read + 1; // from here on the outputs are the same
+        } else if (mine < 0 || first_read < 0 || theirs != static_cast<unsigned char>(out[ix(mine)])) {
+            return false;
+        }
+    }
+    const std::int64_t window0 = std::max<std::int64_t>(window, 0);
+    const std::int64_t len = length_at - window0;
+    if (len > sz(out.size())) return false;
+    // From the right: a result that differs differs in its last digits.
+    for (std::int64_t k = 1; k <= len; ++k) {
+        if (old_char(q - 1, has_last, at, length_at - k) != static_cast<unsigned char>(out[out.size() - ix(k)])) return false;
+    }
+
+    // The stretch: the old steps whose reads stay below hi.
+    std::size_t stretch_end = q;
+    for (std::size_t a = q, b = n; a < b;) {
+        const std::size_t mid = (a + b) / 2;
+        if (end(mid) < hi) {
+            stretch_end = mid + 1;
+            a = mid + 1;
+        } else {
+            b = mid;
+        }
+    }
+    const bool any_kept = stretch_end > q;
+    const bool has_last2 = any_kept || has_last;
+    const std::size_t last2 = any_kept ? stretch_end - 1 : q - 1;
+    r = Resync{};
+    r.first_step = q;
+    r.end_step = stretch_end;
+    r.met_at = i;
+    r.window = window0;
+    r.state_length = length_at;
+    if (c.to_end && stretch_end >= n) {
+        r.to_the_end = true;
+        r.kept_end = sz(out_.size());
+        return true;
+    }
+    const std::int64_t input_end = std::min(stretch_end < n ? op(stretch_end) : kNever, hi);
+    if (input_end <= at) return false;
+    const std::int64_t length_end = old_length(last2, has_last2, input_end);
+    // The old output is taken up to where the steps after the stretch rewrote it (from the window
+    // on at the least; those steps go, and their part of the input is run over again); the rest of
+    // the state at the stretch's end is made from its last step and the input.
+    const std::int64_t kept_end = std::max(stretch_end < n ? std::min(results_from(stretch_end), length_end) : length_end, window0);
+    if (kept_end > sz(out_.size())) return false;
+    for (std::int64_t pos = kept_end; pos < length_end; ++pos) {
+        const int ch = old_char(last2, has_last2, input_end, pos);
+        if (ch < 0) return false;
+        r.state_rest += static_cast<char>(ch);
+    }
+    r.kept_end = kept_end;
+    r.input_end = input_end;
+    return true;
+}
+
+void KeptReduction::Stage::push_front(Step s) {
+    s.op -= in_off_;
+    s.end -= in_off_;
+    s.readable_from -= out_off_;
+    s.result_at -= out_off_;
+    --first_id_;
+    reports_.push_front(first_id_, s.gerr, s.reported);
+    results_at_.set(first_id_, s.result_at);
+    steps_.push_front(std::move(s));
+}
+
+void KeptReduction::Stage::push_back(Step s) {
+    s.op -= in_off_;
+    s.end -= in_off_;
+    s.readable_from -= out_off_;
+    s.result_at -= out_off_;
+    reports_.push_back(first_id_ + sz(steps_.size()), s.gerr, s.reported);
+    results_at_.set(first_id_ + sz(steps_.size()), s.result_at);
+    steps_.push_back(std::move(s));
+}
+
+void KeptReduction::Stage::pop_front() {
+    reports_.pop_front(first_id_);
+    results_at_.unset(first_id_);
+    ++first_id_;
+    steps_.pop_front();
+}
+
+void KeptReduction::Stage::pop_back() {
+    reports_.pop_back(first_id_ + sz(steps_.size()) - 1);
+    results_at_.unset(first_id_ + sz(steps_.size()) - 1);
+    steps_.pop_back();
+}
+
+void KeptReduction::Stage::restart(std::string_view out, std::vector<Step>& steps) {
+    out_.assign(out);
+    steps_.clear();
+    reports_.clear();
+    results_at_.clear();
+    in_off_ = out_off_ = first_id_ = 0;
+    for (auto& s : steps) push_back(std::move(s));
+    for (std::size_t k = 0; k < steps_.size(); ++k) trim(k);
+}
+
+void KeptReduction::Stage::trim(std::size_t k) {
+    Step& s = steps_[k];
+    // Stored less out_off_, like the values of results_at_.
+    const std::int64_t later = k + 1 < steps_.size() ? results_at_.least(first_id_ + sz(k) + 1, first_id_ + sz(steps_.size()))
+                                                      : LeastOf::kNone;
+    const std::int64_t from = std::min(s.result_at, later) - 1;
+    if (from <= s.readable_from) return;
+    s.written.erase(0, ix(from - s.readable_from));
+    s.readable_from = from;
+}
+
+SharedPart KeptReduction::Stage::advance(std::string_view in, const SharedPart& c, char OPER, STRFUNC FUNC,
+                                        std::size_t& work) {
+    std::vector<Step> fresh;
+    std::string pre;
+    pre.push_back(in[0]); // the first character is never an operator
+    Resync r;
+    bool met = false;
+    if (c.any) {
+        // The new run may meet the old one from the first state of the shared part on that is a
+        // state of the old run (the old run began at its second character).
+        const auto entry = ix(std::max({c.new_at, c.new_at - c.old_at + 1, std::int64_t{1}}));
+        std::size_t cursor = kUnset;
+        met = run(pre, in, 1, entry, OPER, FUNC, fresh,
+                  [&](const std::string& o, std::size_t i) { return meets(in, c, o, sz(i), cursor, r); });
+    } else {
+        run(pre, in, 1, kUnset, OPER, FUNC, fresh, ToTheEnd{});
+    }
+    if (!met) {
+        work += in.size();
+        restart(pre, fresh);
+        return {};
+    }
+    work += ix(r.met_at) + (r.to_the_end ? 0 : in.size() - ix(r.input_end + c.new_at - c.old_at));
+
+    // pre is the new output up to the state; its last state_length - window characters are the
+    // old output from the window on, which the stretch goes on to rewrite as it did.
+    const std::int64_t head = sz(pre.size()) - (r.state_length - r.window);
+    const std::int64_t d_in = c.new_at - c.old_at, d_out = head - r.window;
+    out_.replace_back(out_.size() - ix(r.kept_end), r.state_rest);
+    out_.replace_front(ix(r.window), std::string_view(pre).substr(0, ix(head)));
+    while (steps_.size() > r.end_step) pop_back();
+    for (std::size_t k = 0; k < r.first_step; ++k) pop_front();
+    in_off_ += d_in;
+    out_off_ += d_out;
+    const std::size_t fresh_steps = fresh.size();
+    for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) push_front(std::move(*it));
+    SharedPart next;
+    next.any = true;
+    next.new_at = head;
+    next.old_at = r.window;
+    next.length = r.kept_end - r.window;
+    next.to_end = r.to_the_end;
+    // The run over inputs that are the same from the start is the same: so are the outputs.
+    next.from_start = c.from_start && head == r.window;
+    if (!r.to_the_end) {
+        std::vector<Step> rest;
+        run(out_, in, ix(r.input_end + d_in), kUnset, OPER, FUNC, rest, ToTheEnd{});
+        // What the rest of the run rewrote of the stretch's output is not shared any more.
+        std::int64_t shared_end = head + next.length;
+        for (const auto& s : rest) shared_end = std::min(shared_end, s.result_at);
+        next.length = std::max<std::int64_t>(shared_end - head, 0);
+        if (shared_end < head) next.from_start = false;
+        for (auto& s : rest) push_back(std::move(s));
+        for (std::size_t k = steps_.size() - rest.size(); k < steps_.size(); ++k) trim(k);
+    }
+    for (std::size_t k = 0; k < fresh_steps; ++k) trim(k);
+    return next;
+}
+
+void KeptReduction::Sum::Reading::pop_front() {
+    reports.pop_front(first_id);
+    ++first_id;
+    terms.pop_front();
+}
+
+void KeptReduction::Sum::Reading::pop_back() {
+    reports.pop_back(first_id + sz(terms.size()) - 1);
+    terms.pop_back();
+}
+
+void KeptReduction::Sum::Reading::push_front(const Term& t) {
+    --first_id;
+    reports.push_front(first_id, t.gerr, t.reported);
+    terms.push_front(t);
+}
+
+void KeptReduction::Sum::Reading::push_back(const Term& t) {
+    reports.push_back(first_id + sz(terms.size()), t.gerr, t.reported);
+    terms.push_back(t);
+}
+
+Outcome KeptReduction::Sum::run(std::string_view in, const SharedPart& c, std::size_t& work) {
+    // A term of a kept reading holds for the new text where it lies in the shared part and reads
+    // only there (the first term only when the texts are the same from the start).
+    if (!c.any) {
+        readings_.clear();
+        off_ = 0;
+    } else {
+        const std::int64_t hi = c.to_end ? kNever : c.old_at + c.length - 1;
+        for (Reading& r : readings_) {
+            auto& ts = r.terms;
+            while (!ts.empty() && !(ts.front().at + off_ < 0 ? c.from_start : ts.front().at + off_ >= c.old_at)) r.pop_front();
+            while (!ts.empty() && !(ts.back().next + off_ < hi)) r.pop_back();
+        }
+        std::erase_if(readings_, [](const Reading& r) { return r.terms.empty(); });
+        off_ += c.new_at - c.old_at;
+    }
+
+    const std::int64_t n = sz(in.size());
+    Outcome o;
+    std::vector<Term> before, after; // the terms read before coming to a kept reading, and after it
+    std::int64_t at = -1;            // the character before the literal of the next term
+    std::size_t met = kUnset, met_at = 0;
+    for (;;) {
+        if (met == kUnset) {
+            // Does a term of a kept reading start here?
+            for (std::size_t k = 0; k < readings_.size() && met == kUnset; ++k) {
+                const auto& ts = readings_[k].terms;
+                std::size_t a = 0, b = ts.size();
+                while (a < b) {
+                    const std::size_t mid = (a + b) / 2;
+                    if (ts[mid].at + off_ < at) a = mid + 1; else b = mid;
+                }
+                if (a < ts.size() && ts[a].at + off_ == at) {
+                    met = k;
+                    met_at = a;
+                }
+            }
+            if (met != kUnset) {
+                // It goes on as that reading went, to its end.
+                const Reading& r = readings_[met];
+                const std::int64_t id = r.first_id + sz(met_at);
+                if (const auto g = r.reports.last_gerr_from(id)) o.gerr = g;
+                if (const auto rep = r.reports.last_reported_from(id)) o.reported = rep;
+                if (r.terms.back().unreadable) {
+                    o.result = false;
+                    break;
+                }
+                at = r.terms.back().next + off_;
+                if (at > n - 2) {
+                    o.result = true;
+                    break;
+                }
+                continue;
+            }
+        }
+        const std::int64_t next = scan::forw(in, static_cast<int>(n), static_cast<int>(at) + 2) - 1;
+        const std::int64_t from = std::max<std::int64_t>(at, 0);
+        ++work;
+        xxxx::GERR = xxxx::REPORTED = 0;
+        double value = 0.0;
+        const bool read = read_real(in.substr(ix(from), ix(next - from)), value);
+        const Term t{at - off_, next - off_, xxxx::GERR, xxxx::REPORTED, !read};
+        (met == kUnset ? before : after).push_back(t);
+        if (t.gerr != 0) o.gerr = t.gerr;
+        if (t.reported != 0) o.reported = t.reported;
+        if (!read) {
+            o.result = false;
+            break;
+        }
+        at = next;
+        if (at > n - 2) {
+            o.result = true;
+            break;
+        }
+    }
+
+    // The reading that came to a kept one goes on with it; one that did not is kept beside them.
+    Reading r;
+    if (met != kUnset) {
+        r = std::move(readings_[met]);
+        readings_.erase(readings_.begin() + static_cast<std::ptrdiff_t>(met));
+        for (std::size_t k = 0; k < met_at; ++k) r.pop_front();
+    }
+    for (auto it = before.rbegin(); it != before.rend(); ++it) r.push_front(*it);
+    for (const auto& t : after) r.push_back(t);
+    readings_.insert(readings_.begin(), std::move(r));
+    if (readings_.size() > tuning::kReadings) readings_.pop_back();
+    return o;
+}
+
+Outcome KeptReduction::reduce(std::string_view head, std::size_t from, std::size_t length, std::string_view tail) {
+    // What each step reports is told apart by clearing the error numbers before it; the status
+    // is put back after them all.
+    const Quiet quiet;
+    if constexpr (kCheckContracts) {
+        check(length == 0 || (holds_ && from + length <= text_.size()), "kept reduction",
+              "the part kept lies outside the kept text");
+    }
+    SharedPart c;
+    if (holds_ && length > 0) {
+        c.any = true;
+        c.new_at = sz(head.size());
+        c.old_at = sz(from);
+        c.length = sz(length);
+        c.to_end = tail.empty() && from + length == text_.size();
+        c.from_start = head.empty() && from == 0;
+        text_.replace_back(text_.size() - (from + length), tail);
+        text_.replace_front(from, head);
+    } else {
+        std::string all(head);
+        all += tail;
+        text_.assign(all);
+    }
+    work_ = 0;
+    if constexpr (kCheckContracts) {
+        const std::string_view v = text_.view();
+        check(!v.empty() && v.front() != ' ' && v.back() != ' ', "kept reduction", "the text is empty or not trimmed");
+        if (affordable(calls_ + 1, v.size())) {
+            for (char ch : v) check(LEGAL_CHARS(ch), "kept reduction", "the text holds a character the reduction refuses");
+        }
+    }
+    c = stages_[0].advance(text_.view(), c, '^', YIX, work_);
+    c = stages_[1].advance(stages_[0].output(), c, '/', DIV_P, work_);
+    c = stages_[2].advance(stages_[1].output(), c, '*', MULT, work_);
+    Outcome o = sum_.run(stages_[2].output(), c, work_);
+    for (int s = 2; s >= 0; --s) {
+        if (o.gerr == 0) o.gerr = stages_[s].reports().last_gerr();
+        if (o.reported == 0) o.reported = stages_[s].reports().last_reported();
+    }
+    holds_ = true;
+    if constexpr (kCheckContracts) check_outcome(o);
+    return o;
+}
+
+void KeptReduction::check_outcome(const Outcome& o) {
+    if (!affordable(++calls_, text_.size())) return;
+    const Quiet quiet;
+    xxxx::GERR = xxxx::REPORTED = 0;
+    const bool result = SIMPLE_OPERATION(std::string(text_.view())).has_value();
+    if (result != o.result || xxxx::GERR != o.gerr || xxxx::REPORTED != o.reported) {
+        contract_failed("kept reduction", "'" + std::string(text_.view().substr(0, 200)) + "' reduces to " +
+                                              (result ? "a result" : "no result") + " with errors " + std::to_string(xxxx::GERR) +
+                                              ", " + std::to_string(xxxx::REPORTED) + "; kept: " +
+                                              (o.result ? "a result" : "no result") + " with " + std::to_string(o.gerr) + ", " +
+                                              std::to_string(o.reported));
+    }
+    const std::string why = differs_from_fresh();
+    if (!why.empty()) contract_failed("kept runs", why);
+}
+
+std::string KeptReduction::Stage::differs_from_fresh(std::string_view in, char OPER, STRFUNC FUNC) const {
+    const Quiet quiet;
+    std::vector<Step> fresh;
+    std::string out;
+    out.push_back(in[0]);
+    run(out, in, 1, kUnset, OPER, FUNC, fresh, ToTheEnd{});
+    std::string why;
+    if (out != out_.view()) why = "output '" + out + "', kept '" + std::string(out_.view()) + "'";
+    else if (fresh.size() != steps_.size()) why = std::to_string(fresh.size()) + " steps, kept " + std::to_string(steps_.size());
+    for (std::size_t k = 0; why.empty() && k < fresh.size(); ++k) {
+        const Step& f = fresh[k];
+        // A kept step holds of what it wrote the part that it and the later steps read: a part of
+        // what it wrote back to the run of signs in front of its result.
+        const std::string& w = steps_[k].written;
+        const bool written_part = readable_from(k) >= f.readable_from && w.size() <= f.written.size() &&
+                                  f.written.compare(f.written.size() - w.size(), w.size(), w) == 0 &&
+                                  readable_from(k) + 1 + sz(w.size()) == f.readable_from + 1 + sz(f.written.size());
+        if (f.op != op(k) || f.end != end(k) || !written_part || f.result_at != steps_[k].result_at + out_off_ ||
+            f.gerr != steps_[k].gerr || f.reported != steps_[k].reported) {
+            why = "step " + std::to_string(k) + " at " + std::to_string(f.op) + ".." + std::to_string(f.end) + " from " +
+                  std::to_string(f.readable_from) + " '" + f.written + "', kept at " + std::to_string(op(k)) + ".." +
+                  std::to_string(end(k)) + " from " + std::to_string(readable_from(k)) + " '" + steps_[k].written + "'";
+        }
+    }
+    return why;
+}
+
+std::string KeptReduction::differs_from_fresh() const {
+    const std::string_view in[] = {text_.view(), stages_[0].output(), stages_[1].output()};
+    const char ops[] = {'^', '/', '*'};
+    const STRFUNC funcs[] = {YIX, DIV_P, MULT};
+    for (int s = 0; s < 3; ++s) {
+        if (in[s].empty()) continue;
+        std::string why = stages_[s].differs_from_fresh(in[s], ops[s], funcs[s]);
+        if (!why.empty()) return "class " + std::string(1, ops[s]) + ": " + why;
+    }
+    return {};
+}
+
+void KeptReduction::put_status(const Outcome& o) {
+    if (o.gerr != 0) xxxx::GERR = o.gerr;
+    if (o.reported != 0) {
+        xxxx::REPORTED = o.reported;
+        xxxx::FEJL = xxxx::error_message(o.reported);
+        xxxx::ERR_OCC = true;
+    }
+}
+
+} // namespace Rlib::fast

@@ -1,0 +1,188 @@
+// The reduction of a parenthesis-free text, kept so that the next text that shares a long part
+// with it (the same text with characters put before and after it, a part of it, or a text that
+// begins as it does) is reduced at the cost of what differs. Parentheses that wrap an inside
+// without a result text, level after level, give the pass loop exactly such texts.
+//
+// It tells whether SIMPLE_OPERATION gives a result text for the new text, and what the reduction
+// leaves in the status; it does not make the result text (a text with one is reduced plainly).
+// See docs/fast-passes.md.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fast/stream.hpp"
+#include "text.hpp"
+
+namespace Rlib::fast {
+
+// Where the input of a stage of the new text is the same as the input it last ran on:
+// new[new_at, new_at + length) is old[old_at, old_at + length). to_end: both inputs end there;
+// from_start: new_at is old_at and the inputs are the same before it too.
+struct SharedPart {
+    bool any = false;
+    std::int64_t new_at = 0, old_at = 0, length = 0;
+    bool to_end = false;
+    bool from_start = false;
+};
+
+// What the steps of a stage, or the terms of a summation, left in the status, by their order:
+// the ones that set an error number and the ones that reported an error, in order. The status
+// after them all is set by the last of each.
+class Reports {
+  public:
+    void push_front(std::int64_t id, std::uint16_t gerr, std::uint16_t reported);
+    void push_back(std::int64_t id, std::uint16_t gerr, std::uint16_t reported);
+    void pop_front(std::int64_t id); // id: the lowest id
+    void pop_back(std::int64_t id);  // id: the highest id
+    void clear();
+    std::uint16_t last_gerr() const { return gerr_.empty() ? 0 : gerr_.back().second; }
+    std::uint16_t last_reported() const { return reported_.empty() ? 0 : reported_.back().second; }
+    // The last of each whose id is at least `id` (0 for none).
+    std::uint16_t last_gerr_from(std::int64_t id) const { return gerr_.empty() || gerr_.back().first < id ? 0 : gerr_.back().second; }
+    std::uint16_t last_reported_from(std::int64_t id) const {
+        return reported_.empty() || reported_.back().first < id ? 0 : reported_.back().second;
+    }
+
+  private:
+    std::deque<std::pair<std::int64_t, std::uint16_t>> gerr_, reported_;
+};
+
+// The least of values kept by id, where ids are added and taken away at both ends: a tree of the
+// least of each half, over a block of ids that doubles when it is full.
+class LeastOf {
+  public:
+    void set(std::int64_t id, std::int64_t value);
+    void unset(std::int64_t id) { set(id, kNone); }
+    // The least value of the ids from..to-1 (kNone when there is none).
+    std::int64_t least(std::int64_t from, std::int64_t to) const;
+    void clear();
+    static constexpr std::int64_t kNone = INT64_MAX;
+
+  private:
+    void grow(std::int64_t id);
+    std::vector<std::int64_t> tree_; // leaves from size_ on
+    std::size_t size_ = 0;
+    std::int64_t base_ = 0; // the id of the first leaf
+};
+
+// What a reduction leaves: whether it gives a result text, and the error number it set last and
+// the error it reported last (0 for none).
+struct Outcome {
+    bool result = false;
+    std::uint16_t gerr = 0, reported = 0;
+};
+
+class KeptReduction {
+  public:
+    // The new text: `head`, then the kept text from `from` on, `length` characters, then `tail`
+    // (for a text with nothing in common: all of it in head and length 0). It must be trimmed, not
+    // empty, and SIMPLE_OPERATION must accept every character of it. The status is left alone:
+    // put_status puts what the outcome says on it, as the reduction would.
+    Outcome reduce(std::string_view head, std::size_t from, std::size_t length, std::string_view tail);
+    static void put_status(const Outcome& o);
+
+    // The text of the last call (empty before the first).
+    std::string_view text() const { return text_.view(); }
+    bool holds() const { return holds_; }
+    // How many characters the last call ran over afresh: the new characters of each class and of
+    // the summation, and those it ran over again until it met the kept run.
+    std::size_t last_work() const { return work_; }
+    // The output of operator class s (0: "^", 1: "/", 2: "*") for the text of the last call.
+    std::string_view output(int s) const { return stages_[s].output(); }
+    // What the kept stages differ in from fresh runs over the kept text: the first difference, or
+    // the empty text.
+    std::string differs_from_fresh() const;
+
+  private:
+    // One operator class: its last output and what each operator of it did, with the input and
+    // output indices of the steps kept less in_off_ and out_off_.
+    class Stage {
+      public:
+        // `work` counts the input characters run over afresh.
+        SharedPart advance(std::string_view in, const SharedPart& c, char OPER, STRFUNC FUNC, std::size_t& work);
+        // What a fresh run over `in` writes and records differs from what is kept: the first
+        // difference, or the empty text.
+        std::string differs_from_fresh(std::string_view in, char OPER, STRFUNC FUNC) const;
+        const Reports& reports() const { return reports_; }
+        std::string_view output() const { return out_.view(); }
+
+      private:
+        struct Resync;
+        std::int64_t op(std::size_t k) const { return steps_[k].op + in_off_; }
+        std::int64_t end(std::size_t k) const { return steps_[k].end + in_off_; }
+        std::int64_t readable_from(std::size_t k) const { return steps_[k].readable_from + out_off_; }
+        std::int64_t result_at(std::size_t k) const { return steps_[k].result_at + out_off_; }
+        bool meets(std::string_view in, const SharedPart& c, std::string_view out, std::int64_t i, std::size_t& cursor,
+                   Resync& r) const;
+        void restart(std::string_view out, std::vector<Step>& steps);
+        // Keeps of what step k wrote only what it and the later steps read: from the character
+        // before its result, or before the first result of the later steps.
+        void trim(std::size_t k);
+        void push_front(Step s);
+        void push_back(Step s);
+        void pop_front();
+        void pop_back();
+
+        // The output index where the first result of the steps k.. on begins (the output before it
+        // is as it was when step k began; the steps read from the character before it on).
+        std::int64_t results_from(std::size_t k) const;
+
+        txt::EndsText out_;
+        std::deque<Step> steps_;
+        LeastOf results_at_; // by step id: where each result begins, less out_off_
+        std::int64_t in_off_ = 0, out_off_ = 0;
+        std::int64_t first_id_ = 0; // the id of steps_.front(); ids go up with the input index
+        Reports reports_;
+    };
+
+    // The summation, with the last readings of its terms kept: a new reading that comes to a term
+    // start of one of them goes on as it went. A few are kept, since terms may be read in more
+    // than one phase (two dots are one term: a level that adds one dot reads the others in the
+    // other phase, the level after it again in the first).
+    class Sum {
+      public:
+        // `work` counts the terms read afresh.
+        Outcome run(std::string_view in, const SharedPart& c, std::size_t& work);
+
+      private:
+        // A term of a reading: the index of the character before its literal (-1 for the first
+        // term, whose literal is searched from the start), the index where the next one begins
+        // (just past it), what reading it left in the status, and whether it could not be read.
+        // Indices less off_.
+        struct Term {
+            std::int64_t at, next;
+            std::uint16_t gerr, reported;
+            bool unreadable;
+        };
+        // Terms one after the other, with what they report.
+        struct Reading {
+            std::deque<Term> terms;
+            std::int64_t first_id = 0; // the id of terms.front()
+            Reports reports;
+            void pop_front();
+            void pop_back();
+            void push_front(const Term& t);
+            void push_back(const Term& t);
+        };
+        std::vector<Reading> readings_; // the one used last first
+        std::int64_t off_ = 0;
+    };
+
+    // With the contract checks: what a plain reduction of the text gives against the outcome, and
+    // the kept runs against fresh ones (the calls are counted, to check long texts now and then).
+    void check_outcome(const Outcome& o);
+
+    txt::EndsText text_;
+    Stage stages_[3];
+    Sum sum_;
+    bool holds_ = false;
+    std::size_t work_ = 0;
+    std::size_t calls_ = 0;
+};
+
+} // namespace Rlib::fast

@@ -1,0 +1,646 @@
+// The fast pass loop: the passes of the plain loop, with what is known of the text between passes
+// kept, so that parentheses that wrap an inside without a result text again and again cost what
+// differs from the last inside (see docs/fast-passes.md).
+#include "fast/passes.hpp"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <memory>
+#include <optional>
+
+#include "Rlib.hpp"
+#include "fast/contract.hpp"
+#include "fast/kept.hpp"
+#include "fast/tuning.hpp"
+#include "rlib_pass.hpp"
+
+namespace Rlib::fast {
+
+namespace {
+
+using tuning::kMargin;
+using tuning::kRuns;
+constexpr int kNowhere = std::numeric_limits<int>::max();
+
+// The bounds of an inside without the blanks around it (first > last when nothing is left).
+struct Inside {
+    int first, last;
+    int length() const { return last - first + 1; }
+};
+
+Inside trimmed(const txt::GapText& t, int first, int last) {
+    while (first <= last && t.at(first) == ' ') ++first;
+    while (last >= first && t.at(last) == ' ') --last;
+    return {first, last};
+}
+
+// A change of the text: positions first..last (none when last < first) replaced by `length`
+// characters.
+struct Splice {
+    int first, last, length;
+    int delta() const { return length - (last - first + 1); }
+    // Where a position stands after it (0: it went with it).
+    int operator()(int p) const {
+        if (p < first) return p;
+        if (p <= last) return 0;
+        return p + delta();
+    }
+};
+
+// A kept reduction and where its text stands in the text: first..last holds `front` and then its
+// text from character `cut` on, less its last `back_cut` characters (first > last: it is not in
+// the text any more).
+struct Slot {
+    std::unique_ptr<KeptReduction> red;
+    int first = 0, last = -1;
+    std::string front;
+    std::size_t cut = 0, back_cut = 0;
+    // The text goes on as it begins after its first `period` characters: text[0, repeat) is
+    // text[period, period + repeat), for `repeat` characters at least (when repeat_known).
+    std::size_t period = 0, repeat = 0;
+    bool repeat_known = false;
+    // What its last reduction gave.
+    Outcome outcome;
+    // What its last reduction of an inside that held its text ran over afresh beyond the
+    // characters around the text (0: none yet): the runs until they met the kept ones.
+    std::size_t resync_work = 0;
+
+    bool live() const { return red && red->holds() && first <= last; }
+    bool in(Inside in) const { return live() && first >= in.first && last <= in.last; }
+    // The text stands as it was kept (no characters changed or cut since).
+    bool as_kept() const { return front.empty() && cut == 0 && back_cut == 0; }
+    // Follows the text through a change of the text. When the change takes characters at one end
+    // of it, the rest stays (a power after a ")" takes the first characters of what follows as
+    // its exponent, a name or a sign merge before a "(" the last of what goes before); when it
+    // changes the middle of it, or all of it, it is gone.
+    void follow(const Splice& s) {
+        if (first > last) return;
+        if (s.last < first) {
+            first += s.delta();
+            last += s.delta();
+        } else if (s.first > last) {
+        } else if (s.first <= first && s.last < last) {
+            std::size_t gone = static_cast<std::size_t>(s.last - first + 1);
+            const std::size_t from_front = std::min(gone, front.size());
+            front.erase(0, from_front);
+            gone -= from_front;
+            cut += gone;
+            first = s.first + s.length;
+            last += s.delta();
+        } else if (s.first > first && s.last >= last) {
+            std::size_t gone = static_cast<std::size_t>(last - s.first + 1);
+            back_cut += gone;
+            last = s.first - 1;
+            // The changed first characters stay apart from the kept text only while it is not cut
+            // into them from the back.
+            if (red->text().size() <= cut + back_cut) last = first - 1;
+        } else {
+            last = first - 1;
+        }
+    }
+};
+
+// How a long inside is reduced: with which kept reduction (none: afresh), and which part of the
+// inside is the kept text: the inside is head, then the kept text from `from` on for `length`
+// characters, then tail (as positions of the text: head_last and tail_first).
+struct Choice {
+    std::size_t slot = 0;
+    bool fresh = true;
+    int head_last = 0, tail_first = 0;
+    std::string head_extra; // the changed first characters of the kept text, after the head
+    std::size_t from = 0, length = 0;
+    bool from_start = false; // the inside begins as the kept text does (the kept text is not in it)
+    std::size_t period = 0, repeat = 0;
+    bool repeat_known = false;
+};
+
+// What the fast loop knows of the text between passes, kept at its place as the text is spliced.
+struct Known {
+    // Characters the reduction refuses, the last one found first (0: none known). Two are kept:
+    // when a pass takes the last one away, an inside that holds the one found before it still goes
+    // without its reduction.
+    std::array<int, 2> refused{};
+    // A part of the text that holds no parenthesis (the last inside put back or text spliced in),
+    // and where the text holds no ")" any more up to its end.
+    int free_first = 0, free_last = -1;
+    int closeless_from = kNowhere;
+    // The kept reductions of the last long insides, the one used last first; how many times one
+    // was copied to keep the inside it held as well; and how many characters may still be
+    // compared to tell how far a kept text goes on as it begins.
+    std::vector<Slot> slots;
+    int copies = 0;
+    std::int64_t compare_budget = 0;
+    // What the passes left in the status, in order: what each reduction and each name or power
+    // reported, or the inside of a reduction put off (a pass that only lost its parentheses, whose
+    // inside surely gives no result text): only the last error number and the last message count,
+    // so a reduction put off is made only when nothing after it sets them (see Log).
+    struct Event {
+        Outcome status;
+        Inside put_off;
+        bool made;
+    };
+    std::vector<Event> log;
+
+    void note_refused(int p) {
+        if (refused[0] == p) return;
+        refused[1] = refused[0];
+        refused[0] = p;
+    }
+    bool refused_in(Inside in) const {
+        for (int p : refused) {
+            if (p != 0 && p >= in.first && p <= in.last) return true;
+        }
+        return false;
+    }
+    // Follows every known position through a change of the text.
+    void follow(const Splice& s) {
+        for (int& p : refused) {
+            if (p != 0) p = s(p);
+        }
+        if (refused[0] == 0) std::swap(refused[0], refused[1]);
+        if (free_first <= free_last) {
+            const int f = s(free_first), l = s(free_last);
+            if (f == 0 || l == 0) {
+                free_last = free_first - 1;
+            } else {
+                free_first = f;
+                free_last = l;
+            }
+        }
+        if (closeless_from != kNowhere) {
+            const int c = s(closeless_from);
+            closeless_from = c == 0 ? kNowhere : c;
+        }
+        for (Slot& slot : slots) slot.follow(s);
+        for (Event& e : log) {
+            if (e.made) continue;
+            const int f = s(e.put_off.first), l = s(e.put_off.last);
+            if constexpr (kCheckContracts) check(f != 0 && l != 0, "a reduction put off", "its inside was changed");
+            e.put_off = {f, l};
+        }
+    }
+    // Changes the text and follows it.
+    void replace(txt::GapText& t, int first, int last, std::string_view text) {
+        t.replace(first, last, text);
+        follow({first, last, txt::len(text)});
+    }
+
+    // The rightmost "(" at or left of search_from, and the first ")" after it (K1 = length + 1
+    // when there is none): the part known to hold no parenthesis is not searched, nor anything
+    // from closeless_from on. False when no "(" is left.
+    bool find(const txt::GapText& t, int search_from, int& J1, int& K1) {
+        if constexpr (kCheckContracts) check_known(t);
+        const int I1 = t.size();
+        J1 = std::min(search_from, I1);
+        while (J1 > 0 && t.at(J1) != '(') --J1;
+        if (J1 == 0) return false;
+        K1 = J1 + 1;
+        while (K1 <= I1 && t.at(K1) != ')') {
+            if (K1 >= closeless_from) {
+                K1 = I1 + 1;
+                break;
+            }
+            K1 = (K1 == free_first && free_last >= free_first) ? free_last + 1 : K1 + 1;
+        }
+        return true;
+    }
+
+    Choice choose(const txt::GapText& t, Inside in);
+
+    // With the contract checks: what the search skips holds no parenthesis, a refused character
+    // known is one, and a kept text stands where it is said to (now and then, for long texts).
+    std::size_t checks = 0;
+    void check_known(const txt::GapText& t) {
+        if (!affordable(++checks, static_cast<std::size_t>(t.size()))) return;
+        for (int p = free_first; p <= free_last; ++p) {
+            if (t.at(p) == '(' || t.at(p) == ')') contract_failed("the part known to hold no parenthesis", "at " + std::to_string(p));
+        }
+        for (int p = closeless_from; p <= t.size(); ++p) {
+            if (t.at(p) == ')') contract_failed("the part known to hold no \")\"", "at " + std::to_string(p));
+        }
+        for (int p : refused) {
+            if (p != 0 && LEGAL_CHARS(t.at(p))) contract_failed("a refused character", "at " + std::to_string(p));
+        }
+        std::string scratch;
+        for (const Slot& slot : slots) {
+            if (!slot.live()) continue;
+            const std::string_view kept = slot.red->text();
+            const std::string stands = slot.front + std::string(kept.substr(slot.cut, kept.size() - slot.cut - slot.back_cut));
+            if (t.view(slot.first, slot.last, scratch) != stands) {
+                contract_failed("a kept text's place", "at " + std::to_string(slot.first) + ".." + std::to_string(slot.last));
+            }
+        }
+    }
+};
+
+// How far `text` goes on as it begins after its first `period` characters (at most the budget
+// allows; the budget pays for the characters compared).
+std::size_t repeat_of(std::string_view text, std::size_t period, std::int64_t& budget) {
+    std::size_t k = 0;
+    const std::size_t n = text.size() - std::min(period, text.size());
+    while (k < n && budget > 0 && text[k] == text[period + k]) {
+        ++k;
+        --budget;
+    }
+    return k;
+}
+
+// Chooses how to reduce the long inside `in` at the least cost: embedded, the inside holding a
+// kept text with characters before and after it (it costs those characters and what the classes
+// run over again until they meet the kept runs, about what that kept reduction ran over afresh
+// last); or from the start, the inside beginning as a kept text does (it costs what follows the
+// common start). A unit of a few levels wrapped again and again makes the inside a unit back begin
+// as the new one does, for as long as the text repeats the unit: that length is known from the
+// kept text's own repetition, which is followed from level to level.
+Choice Known::choose(const txt::GapText& t, Inside in) {
+    Choice best;
+    std::size_t best_cost = static_cast<std::size_t>(in.length());
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+        Slot& s = slots[k];
+        if (!s.in(in)) continue;
+        const std::size_t head = static_cast<std::size_t>(s.first - in.first);
+        const std::size_t around = head + static_cast<std::size_t>(in.last - s.last);
+        const std::size_t size = s.red->text().size();
+        // Embedded in the kept text used last (it holds the others); each class and the summation
+        // run over the characters around it.
+        const std::size_t embed_cost = around + s.resync_work / kRuns;
+        if (k == 0 && embed_cost <= best_cost) {
+            best = Choice{};
+            best.slot = k;
+            best.fresh = false;
+            best.head_last = s.first - 1;
+            best.tail_first = s.last + 1;
+            best.head_extra = s.front;
+            best.from = s.cut;
+            best.length = size - s.cut - s.back_cut;
+            best.period = head + s.front.size() - s.cut;
+            best_cost = embed_cost;
+        }
+        if (head == 0 || !s.as_kept() || head >= size) continue;
+        // From the start: the characters before the kept text must be its first ones.
+        const std::string_view kept = s.red->text();
+        bool same = true;
+        for (std::size_t j = 0; j < head && same; ++j) same = t.at(in.first + static_cast<int>(j)) == kept[j];
+        if (!same) continue;
+        const bool known = s.repeat_known && s.period == head;
+        const std::size_t repeat = known ? s.repeat : repeat_of(kept, head, compare_budget);
+        const std::size_t common = std::min(head + repeat, size);
+        const std::size_t start_cost = static_cast<std::size_t>(in.length()) - common;
+        // What follows the common start is known exactly; what the classes run over until they
+        // meet the kept runs, only from the last time: a start that costs not much more is taken.
+        if (start_cost <= (best.fresh || best.from_start ? best_cost : 2 * best_cost + kMargin)) {
+            best = Choice{};
+            best.slot = k;
+            best.fresh = false;
+            best.from_start = true;
+            best.head_last = in.first - 1;
+            best.tail_first = in.first + static_cast<int>(common);
+            best.from = 0;
+            best.length = common;
+            best.period = head;
+            best.repeat = head + repeat;
+            best.repeat_known = true;
+            best_cost = start_cost;
+        }
+    }
+    return best;
+}
+
+// Whether the reduction accepts every character of first..last; notes the first it refuses.
+bool accepted(const txt::GapText& t, int first, int last, Known& k) {
+    for (int p = first; p <= last; ++p) {
+        if (!LEGAL_CHARS(t.at(p))) {
+            k.note_refused(p);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reduces the long inside `in` with a kept reduction, when the reduction accepts every character of
+// it; the one chosen then holds the inside.
+std::optional<Outcome> reduce_kept(txt::GapText& t, Inside in, Known& k) {
+    // The kept text used last, as it was kept, again: it reduces as it did.
+    if (!k.slots.empty()) {
+        const Slot& last = k.slots.front();
+        if (last.live() && last.as_kept() && last.first == in.first && last.last == in.last) {
+            if constexpr (kCheckContracts) {
+                std::string scratch;
+                check(last.red->text() == t.view(in.first, in.last, scratch), "the kept text used last, again");
+            }
+            return last.outcome;
+        }
+    }
+    const Choice c = k.choose(t, in);
+    // The part of the inside that is kept text has been accepted: the rest is looked at.
+    if (!accepted(t, in.first, c.fresh ? in.last : c.head_last, k) || (!c.fresh && !accepted(t, c.tail_first, in.last, k))) {
+        return std::nullopt;
+    }
+    if (c.fresh) {
+        // A new kept reduction, in place of one that is gone, else of the one used longest ago.
+        std::size_t free = k.slots.size();
+        for (std::size_t j = 0; j < k.slots.size(); ++j) {
+            if (!k.slots[j].live()) free = j;
+        }
+        if (free == k.slots.size()) {
+            if (k.slots.size() < tuning::kSlots) {
+                k.slots.emplace_back();
+            } else {
+                free = k.slots.size() - 1;
+            }
+        }
+        Slot& s = k.slots[free];
+        if (!s.red) s.red = std::make_unique<KeptReduction>();
+        std::rotate(k.slots.begin(), k.slots.begin() + static_cast<std::ptrdiff_t>(free),
+                    k.slots.begin() + static_cast<std::ptrdiff_t>(free) + 1);
+    } else {
+        // The inside the chosen one holds is kept aside too, for a unit of a few levels to find
+        // later (in place of one that is gone, else of the one used longest ago).
+        if (!c.from_start && k.copies < tuning::kCopies) {
+            std::size_t j = 0;
+            while (j < k.slots.size() && (j == c.slot || k.slots[j].live())) ++j;
+            if (j == k.slots.size() && k.slots.size() < tuning::kSlots) k.slots.emplace_back();
+            if (j == k.slots.size()) j = k.slots.size() - 1;
+            if (j != c.slot) {
+                Slot& copy = k.slots[j];
+                const Slot& from = k.slots[c.slot];
+                copy.red = std::make_unique<KeptReduction>(*from.red);
+                copy.first = from.first;
+                copy.last = from.last;
+                copy.front = from.front;
+                copy.cut = from.cut;
+                copy.back_cut = from.back_cut;
+                copy.period = from.period;
+                copy.repeat = from.repeat;
+                copy.repeat_known = from.repeat_known;
+                copy.resync_work = from.resync_work;
+                copy.outcome = from.outcome;
+                ++k.copies;
+            }
+        }
+        std::rotate(k.slots.begin(), k.slots.begin() + static_cast<std::ptrdiff_t>(c.slot),
+                    k.slots.begin() + static_cast<std::ptrdiff_t>(c.slot) + 1);
+    }
+    Slot& s = k.slots.front();
+    Outcome o;
+    if (c.fresh) {
+        o = s.red->reduce(t.span(in.first, in.last), 0, 0, {});
+    } else {
+        const std::string head = t.span(in.first, c.head_last) + c.head_extra;
+        o = s.red->reduce(head, c.from, c.length, t.span(c.tail_first, in.last));
+    }
+    if constexpr (kCheckContracts) {
+        // The kept text and the characters claimed around it make the inside.
+        std::string scratch;
+        if (s.red->text() != t.view(in.first, in.last, scratch)) {
+            contract_failed("a claim of what an inside shares with a kept text",
+                            "the inside at " + std::to_string(in.first) + ".." + std::to_string(in.last) +
+                                (c.from_start ? " from the start" : " embedded") + ", " + std::to_string(c.length) +
+                                " characters kept from " + std::to_string(c.from));
+        }
+    }
+    s.first = in.first;
+    s.last = in.last;
+    s.front.clear();
+    s.cut = 0;
+    s.back_cut = 0;
+    s.period = c.period;
+    s.repeat = c.repeat;
+    s.repeat_known = c.repeat_known;
+    s.outcome = o;
+    if (c.fresh) s.resync_work = 0;
+    if (!c.fresh && !c.from_start) {
+        const std::size_t around = static_cast<std::size_t>(c.head_last - in.first + 1 + in.last - c.tail_first + 1);
+        s.resync_work = s.red->last_work() - std::min(s.red->last_work(), kRuns * around);
+    }
+    return o;
+}
+
+// What the reduction of an inside gives: its result text (none: the inside goes back), and what
+// it leaves in the status.
+struct Reduced {
+    std::optional<std::string> result;
+    Outcome status;
+};
+
+// SIMPLE_OPERATION of a text, with what it reports told apart and the status left as it was.
+Reduced reduced_plainly(const std::string& text) {
+    const std::uint16_t gerr = xxxx::GERR, reported = xxxx::REPORTED;
+    const bool occurred = xxxx::ERR_OCC;
+    const std::string message = xxxx::FEJL;
+    xxxx::GERR = xxxx::REPORTED = 0;
+    Reduced r;
+    r.result = SIMPLE_OPERATION(text);
+    r.status = {r.result.has_value(), xxxx::GERR, xxxx::REPORTED};
+    xxxx::GERR = gerr;
+    xxxx::REPORTED = reported;
+    xxxx::ERR_OCC = occurred;
+    xxxx::FEJL = message;
+    return r;
+}
+
+// Reduces the inside at first..last as SIMPLE_OPERATION does, leaving the status alone. A long one
+// with a kept reduction (see reduce_kept), unless it has a result text: the pass takes that inside
+// away, so it is reduced plainly. One that holds a character the reduction refuses (a known one,
+// or one among the characters the kept text does not cover) stops at the first with error 20 and
+// no result text, which is done without the reduction; a refused character of an inside without a
+// result text is noted for the passes that wrap it again.
+Reduced reduce_inside(txt::GapText& t, int first, int last, Known& k) {
+    const Inside in = trimmed(t, first, last);
+    const Reduced refused{std::nullopt, {false, 20, 20}};
+    if (in.first <= in.last && k.refused_in(in)) {
+        if constexpr (kCheckContracts) {
+            bool is_refused = false;
+            for (int p : k.refused) is_refused = is_refused || (p >= in.first && p <= in.last && !LEGAL_CHARS(t.at(p)));
+            check(is_refused, "an inside known to hold a refused character");
+        }
+        return refused;
+    }
+    if (in.first <= in.last && in.length() >= tuning::kept_from.load(std::memory_order_relaxed)) {
+        const auto o = reduce_kept(t, in, k);
+        if (!o) return refused;
+        if (!o->result) return {std::nullopt, *o};
+    }
+    Reduced r = reduced_plainly(t.span(first, last));
+    if (!r.result) {
+        for (int p = in.first; p <= in.last; ++p) {
+            if (!LEGAL_CHARS(t.at(p)) && t.at(p) != ' ') {
+                k.note_refused(p);
+                break;
+            }
+        }
+    }
+    return r;
+}
+
+// Characters that, standing first in a parenthesis-free text, end its first summation term at
+// once (it is empty) and that no operator reads into an operand: such a text never gives a result
+// text, whatever the rest holds.
+constexpr txt::CharSet INERT{"%*/ACDF^"};
+
+// The status log (Known::log).
+namespace log {
+
+// Adds what a reduction or a step reported; one that sets both the error number and the message
+// makes everything before it count no more.
+void made(Known& k, const Outcome& o) {
+    if (o.gerr != 0 && o.reported != 0) k.log.clear();
+    if (o.gerr != 0 || o.reported != 0) k.log.push_back({o, {}, true});
+}
+
+void put_off(Known& k, Inside in) { k.log.push_back({{}, in, false}); }
+
+// Makes the reductions put off whose insides a pass that takes first..last away would take, from the
+// innermost outward (each with the kept reduction of the one inside it).
+void make_within(txt::GapText& t, Known& k, int first, int last) {
+    for (Known::Event& e : k.log) {
+        if (e.made || e.put_off.last < first || e.put_off.first > last) continue;
+        const Reduced r = reduce_inside(t, e.put_off.first, e.put_off.last, k);
+        if constexpr (kCheckContracts) check(!r.result, "a reduction put off", "it has a result text");
+        e = {r.status, {}, true};
+    }
+}
+
+// What a function of the steps between reductions reports, as the log holds it.
+template <class Step> auto reported(Known& k, Step&& step) {
+    const std::uint16_t gerr = xxxx::GERR, reported = xxxx::REPORTED;
+    const bool occurred = xxxx::ERR_OCC;
+    const std::string message = xxxx::FEJL;
+    xxxx::GERR = xxxx::REPORTED = 0;
+    auto r = step();
+    const Outcome o{false, xxxx::GERR, xxxx::REPORTED};
+    xxxx::GERR = gerr;
+    xxxx::REPORTED = reported;
+    xxxx::ERR_OCC = occurred;
+    xxxx::FEJL = message;
+    made(k, o);
+    return r;
+}
+
+// Puts on the status what the log holds: from the last event backward, the last error number and
+// the last message set. The reductions put off that takes are made: the last one first (it usually
+// sets both); when it does not, all the others before it, from the innermost outward (each with the
+// kept reduction of the one inside it), as they nest.
+void put(txt::GapText& t, Known& k) {
+    Outcome last;
+    bool all_made = false;
+    for (auto it = k.log.rbegin(); it != k.log.rend() && (last.gerr == 0 || last.reported == 0); ++it) {
+        if (!it->made && it != k.log.rbegin() && !all_made) {
+            make_within(t, k, 1, t.size());
+            all_made = true;
+        }
+        if (!it->made) {
+            const Reduced r = reduce_inside(t, it->put_off.first, it->put_off.last, k);
+            if constexpr (kCheckContracts) check(!r.result, "a reduction put off", "it has a result text");
+            *it = {r.status, {}, true};
+        }
+        if (last.gerr == 0) last.gerr = it->status.gerr;
+        if (last.reported == 0) last.reported = it->status.reported;
+    }
+    KeptReduction::put_status(last);
+    k.log.clear();
+}
+
+} // namespace log
+
+} // namespace
+
+std::atomic<int> tuning::kept_from = tuning::kKeptFrom;
+std::atomic<std::size_t> tuning::put_off_from = tuning::kPutOffFrom;
+
+std::string OPERATION(std::string BUFFF, std::string& BUI) {
+    txt::GapText t(pass::substitute_pi(xxxx::trim(BUFFF)));
+    bool LAST_OPER = true;
+    Known known;
+    known.compare_budget = tuning::compare_budget(t.size());
+    // Nothing right of a spliced result holds a "(": the spliced text has none, and the "(" it
+    // replaced was the rightmost. So each search for the next pair starts left of the splice.
+    int search_from = t.size();
+    int left_first = 0, left_length = -1; // the inside the last pass put back in place, if it did
+    for (;;) {
+        xxxx::poll_cancel();
+        const int I1 = t.size();
+        int J1 = 0, K1 = 0; // K1 is I1 + 1 when the "(" is never closed
+        if (!known.find(t, search_from, J1, K1)) break;
+        const bool closed = K1 <= I1;
+        const int paren = J1;
+        left_length = -1;
+
+        const bool name_before = pass::name_before(t, J1), power_after = pass::power_after(t, I1, K1);
+        const Inside in = trimmed(t, J1 + 1, K1 - 1);
+        // A pass that only loses its parentheses, whose inside surely gives no result text: its
+        // reduction only reports, and is put off while the kept reductions are costly (see Log).
+        const bool put_off = !name_before && !power_after && in.first <= in.last && INERT(t.at(in.first)) &&
+                             !known.refused_in(in) && !known.slots.empty() &&
+                             known.slots.front().red->last_work() > tuning::put_off_from.load(std::memory_order_relaxed);
+        std::optional<std::string> reduced;
+        if (put_off) {
+            log::put_off(known, in);
+        } else {
+            Reduced r = reduce_inside(t, J1 + 1, K1 - 1, known);
+            log::made(known, r.status);
+            reduced = std::move(r.result);
+        }
+        if (!reduced && !name_before && !power_after) {
+            // The inside goes back as it was: it stays in the text, which loses the parentheses (and
+            // what the sign merge takes in front of them). Only its first two characters matter to
+            // the merge.
+            const int inside_end = K1 - 1;
+            std::string head = t.span(J1 + 1, std::min(J1 + 2, inside_end));
+            const bool changed = xxxx::merge_sign(t, J1, head);
+            if (K1 > I1) K1 = I1;
+            LAST_OPER = I1 - (K1 - J1 + 1) > 0;
+            if (closed) known.replace(t, K1, K1, "");
+            if (changed) {
+                // The first character changes, the length does not.
+                t.replace(paren + 1, paren + 1, head.substr(0, 1));
+                for (Slot& slot : known.slots) {
+                    if (slot.first != paren + 1 || slot.first > slot.last) continue;
+                    // The kept text now begins with another character.
+                    if (slot.front.empty()) {
+                        ++slot.cut;
+                        slot.front = head.substr(0, 1);
+                    } else {
+                        slot.front[0] = head[0];
+                    }
+                }
+            }
+            if (J1 < paren) log::make_within(t, known, J1, paren - 1); // a sign the merge took
+            known.replace(t, J1, paren, "");
+            left_first = J1;
+            left_length = inside_end - paren;
+            known.free_first = left_first;
+            known.free_last = left_first + left_length - 1;
+            if (!closed) known.closeless_from = J1;
+            search_from = J1 - 1;
+            continue;
+        }
+
+        BUI = reduced ? std::move(*reduced) : t.span(J1 + 1, K1 - 1);
+        log::reported(known, [&] { return pass::apply_name(t, J1, BUI); });
+        log::reported(known, [&] { return pass::apply_power(t, I1, K1, BUI); });
+        xxxx::merge_sign(t, J1, BUI);
+
+        if (K1 > I1) K1 = I1;
+        LAST_OPER = I1 - (K1 - J1 + 1) > 0;
+        log::make_within(t, known, J1, K1);
+        known.replace(t, J1, K1, BUI);
+        known.free_first = J1;
+        known.free_last = J1 + txt::len(BUI) - 1;
+        if (!closed) known.closeless_from = J1;
+        search_from = J1 - 1;
+    }
+    if (left_length >= 0) BUI = t.span(left_first, left_first + left_length - 1);
+
+    std::string text = t.str();
+    if (LAST_OPER) {
+        Reduced last = reduced_plainly(text);
+        log::made(known, last.status);
+        if (last.result) text = std::move(*last.result);
+    }
+    log::put(t, known);
+    return text;
+}
+
+} // namespace Rlib::fast

@@ -1,0 +1,114 @@
+// One operator class over a text, as DOOPER runs it, recording what each operator did: the text
+// left of the scan is `out` (what the class has written so far), the text right of it is still
+// the input. Each operator takes the literal that ends `out` and the literal that follows it in
+// the input, and the literal of its result ends `out` again.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Rlib.hpp"
+#include "rlib_scan.hpp"
+
+namespace Rlib::fast {
+
+// What one operator did. Input and output indices count from 0.
+struct Step {
+    std::int64_t op;  // input index of the operator
+    std::int64_t end; // input index just past its right operand
+    // Output index of the first character that later operators may still read: the character
+    // before the run of signs in front of the result (-1: they may read from the start). Later
+    // operators only look at whether that character is a digit, and it stays as it is in the
+    // output.
+    std::int64_t readable_from;
+    std::string written; // the output after readable_from to the end of the result
+    std::int64_t result_at; // output index where the result begins: the output before it is as it was
+    // What the operator left in the status: the last error number set, and the last error
+    // reported with its message (0 for none).
+    std::uint16_t gerr;
+    std::uint16_t reported;
+};
+
+inline std::string_view whole(const std::string& s) { return s; }
+inline std::string_view whole(const txt::EndsText& s) { return s.view(); }
+
+// Runs the class from input index i (at least 1: the first character is never an operator) with
+// `out` holding the text left of it, and appends each operator to `steps`. The error numbers are
+// cleared before each operator so that what it reports can be told; the caller puts the status
+// back. at_state(out, i) may end the run (it returns true) at the states from input index `entry`
+// on where the run can first meet another run over the same input: the first such state, and the
+// state after each operator (between operators both runs copy the same characters, so they meet
+// there only if they met before). Returns whether at_state ended the run.
+template <class Out, class AtState>
+bool run(Out& out, std::string_view in, std::size_t i, std::size_t entry, char OPER, STRFUNC FUNC,
+         std::vector<Step>& steps, AtState&& at_state) {
+    const std::size_t n = in.size();
+    if (i >= entry && at_state(out, i)) return true;
+    while (i + 1 < n) { // the last character is never an operator
+        const char c = in[i];
+        if (c != OPER) {
+            out.push_back(c);
+            ++i;
+            if (i == entry && at_state(out, i)) return true;
+            continue;
+        }
+        const int ISTART = scan::back(out, static_cast<int>(out.size())) + 1;
+        const auto e = static_cast<std::size_t>(scan::forw(in, static_cast<int>(n), static_cast<int>(i) + 2) - 1);
+        xxxx::GERR = xxxx::REPORTED = 0;
+        const auto first = static_cast<std::size_t>(ISTART - 1);
+        double I1 = 0.0, I2 = 0.0;
+        if (!read_real(whole(out).substr(first), I1)) {
+            xxxx::ERR_EXIT(16);
+            I1 = 0.0;
+        }
+        if (!read_real(in.substr(i + 1, e - (i + 1)), I2)) {
+            xxxx::ERR_EXIT(16);
+            I2 = 0.0;
+        }
+        I1 = FUNC(I1, I2);
+        std::string IBU = real_literal(I1);
+        // The left operand took the sign in front of it: a non-negative result must stay
+        // separated from the digits before it.
+        if (TAL_SET(IBU[0]) && first > 0 && TAL_SET(out[first - 1])) IBU = "+" + IBU;
+        out.resize(first);
+        out.append(IBU);
+        // A later operator reads the result from its end: over it, and over a sign in front of it
+        // when it begins with a digit; a non-negative result it makes then stands where that sign
+        // stood, and the next one may take the sign in front of that. So later operators may read
+        // back over the run of signs in front of the result, and look at the character before it.
+        std::size_t j = first;
+        while (j > 0 && txt::is_sign(out[j - 1])) --j;
+        const std::int64_t from = j > 0 ? static_cast<std::int64_t>(j) - 1 : -1;
+        steps.push_back({static_cast<std::int64_t>(i), static_cast<std::int64_t>(e), from,
+                         std::string(whole(out).substr(static_cast<std::size_t>(from + 1))),
+                         static_cast<std::int64_t>(first), xxxx::GERR, xxxx::REPORTED});
+        i = e;
+        if (i >= entry && at_state(out, i)) return true;
+    }
+    for (; i < n; ++i) out.push_back(in[i]);
+    return false;
+}
+
+} // namespace Rlib::fast
+
+namespace Rlib::fast {
+
+// A run that no state ends.
+struct ToTheEnd {
+    template <class Out> bool operator()(const Out&, std::size_t) const { return false; }
+};
+
+} // namespace Rlib::fast
+
+namespace Rlib::fast {
+
+// Whether an operator may read the character into its left operand: a character that is none of
+// these only stops the scan for the operand, and is looked at only to tell that it is no digit, as
+// the start of the text is.
+inline bool operand_char(char c) {
+    return TAL_SET(c) || txt::is_sign(c) || c == 'E' || c == 'e' || c == '.' || c == ',';
+}
+
+} // namespace Rlib::fast

@@ -1,0 +1,77 @@
+// The fast pass loop against the plain one: every text and every status the same, on the long
+// inputs of traps.hpp at a few lengths, and on texts of the shapes that exercise its shortcuts
+// (units repeated, in runs, in turn, wrapped around a core; with noise and foreign units; grown,
+// cut and re-ended). Each is evaluated once more with the kept reductions used from 4 characters
+// on and the reductions put off always. The test build checks the fast loop's own claims as it runs (TAVRENOS_CHECK_CONTRACTS).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Rlib.hpp"
+#include "fast/tuning.hpp"
+#include "harness.hpp"
+#include "shapes.hpp"
+#include "traps.hpp"
+
+namespace {
+
+std::string shown(const std::string& text) {
+    return "'" + text.substr(0, 80) + (text.size() > 80 ? "...' (" + std::to_string(text.size()) + " characters)" : "'");
+}
+
+// The plain and the fast loop agree on the text, with the kept reductions from their usual length
+// and from 4 characters on, and with the reductions put off always.
+void expect_agree(const std::string& text) {
+    const std::string plain = fuzzing::evaluated(text, false);
+    EXPECT_EQ(fuzzing::evaluated(text, true), plain) << shown(text);
+    const Rlib::fast::tuning::TuningScope tuning(4, 0);
+    EXPECT_EQ(fuzzing::evaluated(text, true), plain) << shown(text) << " (kept from 4 characters on, put off always)";
+}
+
+struct TrapAt {
+    traps::Trap trap;
+    std::size_t length;
+};
+
+void PrintTo(const TrapAt& t, std::ostream* os) { *os << t.trap.name << " at " << t.length; }
+
+std::vector<TrapAt> traps_at_lengths() {
+    std::vector<TrapAt> cases;
+    for (std::size_t length : {300, 1000, 3000}) {
+        for (auto& t : traps::all(length)) cases.push_back({std::move(t), length});
+    }
+    return cases;
+}
+
+} // namespace
+
+class FastPassesOnTraps : public testing::TestWithParam<TrapAt> {};
+
+TEST_P(FastPassesOnTraps, AgreeWithThePlainPasses) { expect_agree(GetParam().trap.input); }
+
+INSTANTIATE_TEST_SUITE_P(Traps, FastPassesOnTraps, testing::ValuesIn(traps_at_lengths()),
+                         [](const testing::TestParamInfo<TrapAt>& p) {
+                             return p.param.trap.name + "_" + std::to_string(p.param.length);
+                         });
+
+// Random shapes: most of 300 to 2,000 characters, one in eight up to 8,000; a third with noise
+// and foreign units mixed in; each with the texts grown, cut and re-ended from it. Eight groups
+// of shapes, each from a seed of its own.
+class FastPassesOnShapes : public testing::TestWithParam<int> {};
+
+TEST_P(FastPassesOnShapes, AgreeWithThePlainPasses) {
+    shapes::Choices c(static_cast<std::uint64_t>(GetParam()) * 1000003u + 17u);
+    for (int k = 0; k < 12; ++k) {
+        const shapes::Shape shape = shapes::random_shape(c);
+        const std::size_t length = c.below(8) == 0 ? 2000 + c.below(6001) : 300 + c.below(1701);
+        std::string text = shapes::render(shape, length);
+        if (c.below(3) == 0) text = shapes::noisy(text, c, 5 + c.below(40));
+        expect_agree(text);
+        if (text.size() > 3000) continue; // the plain passes take long on the long ones
+        for (const auto& v : shapes::variants(text, c)) expect_agree(v);
+        if (HasFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, FastPassesOnShapes, testing::Range(0, 8));
