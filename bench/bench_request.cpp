@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of one calculation request (both evaluators, as Return in the input line runs them):
 // over typical expressions, reported as requests per second, for the whole request and for
 // each evaluator alone; for each long input of traps.hpp at the input limit, as time per request;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A search for slow inputs: random shapes built from units of the syntax (fuzz/shapes.hpp: signs,
 // parentheses, "%", "!", ".", ",", digits, "E", "PI", function names, radix letters, operators;
 // one unit repeated, units in runs or in turn, a unit wrapped around a core), each rendered to a

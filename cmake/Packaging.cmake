@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: the programs, their manual pages, the desktop entry, the icon, the
 # AppStream metainfo, and in /usr/share/doc/tavrenos the README, the copyright file and the
 # changelog, with the libraries the programs need declared as dependencies. Build it from a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the real result text read back, and the display form of any text.
 #include "target.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: lines entered one after another into the calculator's input line.
 #include "target.hpp"
 

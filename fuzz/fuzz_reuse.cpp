@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: what the evaluators keep between passes changes no text and no status.
 #include "target.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the fuzz targets run on one input, in a form the test suite can replay: each function
 // returns the empty text when every check held, and otherwise says which check failed on what.
 // A crash, a sanitizer report or a hang shows by itself.

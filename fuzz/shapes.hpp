@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts built from units of the syntax, in the shapes that make a rewriting evaluator slow or its
 // shortcuts wrong: one unit repeated, units in runs or in turn, units wrapped around a core, with
 // noise and foreign units mixed in; and texts grown, cut and re-ended from them. The fuzz

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What each fuzz target does with one input: runs its check from the harness and stops with the
 // reason on standard error when the check fails, so that libFuzzer keeps the input.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inputs that make a naive rewriting evaluator slow: one operator chained to the input limit,
 // texts that grow while they are normalised, deep or unbalanced parentheses, long literals and
 // runs, parentheses whose inside has no result, and single requests whose arithmetic loops. The

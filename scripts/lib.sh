@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the scripts: installs the Debian packages the project needs, once.
 # The package lists below are used by the scripts that source this file.
 # shellcheck shell=bash disable=SC2034

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the core tests share: a fresh evaluation status and one repeatable source of random texts.
 // (A test that runs the real evaluator's plain pass loop sets it for a scope with Rlib::PassesScope.)
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch evaluator as a user runs it: arguments, standard input, files, JSON lines, options,
 // terminals, failing outputs and long lines. Every test runs the built program.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The integer evaluator, stage by stage: normalisation, operator reduction, parentheses and the
 // driver. Each row names its input so that a failing row says which text went wrong.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fast pass loop against the plain one: every text and every status the same, on the long
 // inputs of traps.hpp at a few lengths, and on texts of the shapes that exercise its shortcuts
 // (units repeated, in runs, in turn, wrapped around a core; with noise and foreign units; grown,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays, through the same harness the fuzz targets run: every input a fuzz target ever failed
 // on (tests/fuzz_regressions/<target>/, one input per file), the seed corpus of each target
 // (fuzz/corpus/<target>/), and the long inputs of traps.hpp. The harness checks what each

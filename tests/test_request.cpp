@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculation request: which text each box, the status line and the colour show after one
 // Return, for every combination of outcomes; and the history.
 #include <gtest/gtest.h>

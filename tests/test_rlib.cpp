@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real evaluator, stage by stage: literal reader, result text, operator reduction,
 // parentheses and functions, normalisation and the driver.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A coarse guard for the speed of long inputs: every trap of traps.hpp at the input limit, one
 // calculation request each (both evaluators, as Return runs them). The test's timeout (ctest label
 // "speed", see tests/CMakeLists.txt) is far above what a request takes with the fast pass loop,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared evaluator services: status and error table, text helpers and primitives, the
 // integer literal reader, the radix conversion and the integer text writer.
 #include <gtest/gtest.h>

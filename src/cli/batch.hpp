@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sizes the batch evaluator works in: its tests take them from here.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines of input as the batch evaluator takes them: in memory bounded by the input limit,
 // whatever a line's length, and (when asked) UTF-8 taken as the Latin-1 characters it spells.
 #pragma once

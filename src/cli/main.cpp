@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavrenos-eval: runs calculation requests without a window, one per argument or per line of
 // input, on one display that carries over from request to request as in the window.
 #include <fcntl.h>

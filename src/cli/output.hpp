@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the batch evaluator writes: the three forms of a request's answer, and standard output
 // written through a buffer with every write checked.
 #pragma once

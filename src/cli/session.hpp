@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The requests of one run of the batch evaluator, on one display that carries over from
 // request to request as in the window.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unit Clib: the integer evaluator. Evaluates an expression over 32-bit signed integers by
 // rewriting its text: normalisation, innermost parentheses first, operator classes in a fixed
 // order, and every intermediate result spliced back as decimal text.

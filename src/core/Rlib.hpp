@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unit Rlib: the real evaluator. Evaluates an expression over doubles by rewriting its text:
 // normalisation, the constant PI, innermost parentheses and functions first, operator classes in
 // a fixed order, and every intermediate result spliced back with 13 significant digits.

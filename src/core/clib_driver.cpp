@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The integer evaluator's entry and normalisation. The output radix is not looked for here: the
 // real evaluator's normalisation has just set BIT_HEX_OCT for the same text.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The integer parentheses: the innermost pair is evaluated pass after pass, with a power after
 // its ")", and the result spliced back in its place, until no "(" is left; what remains is then
 // reduced once more unless the last splice replaced the whole text.

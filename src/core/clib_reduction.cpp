@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The integer operator reduction of a parenthesis-free text: power, division, multiplication,
 // remainder, addition, subtraction, each class over the whole text from left to right, then the
 // sum of the signed terms that the splicing leaves behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every conversion between numbers and texts of the evaluators, in one place. They use
 // std::from_chars / std::to_chars only, so the texts are the same under every locale.
 #pragma once

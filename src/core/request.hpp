@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculation request: what Return in the input line does. It reads and writes the window
 // only through this small display struct, so the window, the batch evaluator and the tests all
 // drive the same code.

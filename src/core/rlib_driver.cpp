@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real evaluator's entry and normalisation.
 #include <algorithm>
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parentheses, functions and the constant: the constant PI is spliced in as digits, then the
 // innermost parenthesis pair is evaluated pass after pass, with a function name before it and a
 // power after it, until no "(" is left.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The steps of one pass of the real evaluator's parenthesis loop, shared by the plain pass loop
 // and the fast one: the constant, the function name before the "(", the power after the ")".
 #pragma once

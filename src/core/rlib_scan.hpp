@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operand scans of the real evaluator, for any text with 1-based at() and len():
 // a plain string, or the gap buffer the rewriting passes work on.
 #pragma once

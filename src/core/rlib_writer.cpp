@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real result texts: the fixed-width exponent form every intermediate result is spliced back
 // in, and the display form of a finished result.
 #include <algorithm>

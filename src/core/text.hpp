@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text helpers shared by the evaluator units: 1-based character access, fixed character sets,
 // and the gap buffer that lets the rewriting passes splice in linear time.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unit xxxx: what both evaluators share. The evaluation status and its error table, the text
 // helpers and text primitives, the integer literal reader and the radix conversion of results.
 #pragma once

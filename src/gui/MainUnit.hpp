@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unit MainUnit: the main window. A thin face over the calculation request of the core library:
 // it appends the history entry, has the request evaluated on a thread of its own, and shows the
 // outcome through a calc::Display made of the widget texts.

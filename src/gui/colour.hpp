@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window colours as the calculator names them: a 0xBBGGRR value (red in the lowest byte), the
 // background of a whole window.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unit help: the help window, a read-only memo with the syntax that both evaluators accept.
 #pragma once
 

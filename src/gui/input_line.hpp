@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the input line takes. The calculator's texts are 8-bit, one Latin-1 character a byte, and
 // they stand on one line: a line break that comes in with pasted or dropped text becomes a blank,
 // as in other single-line inputs, and a character outside Latin-1 is not taken at all (it could

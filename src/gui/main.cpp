@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program: initialises the application, creates the main window and runs it until the
 // main window is closed. Nothing is saved. Its command line takes --help, --version and Qt's
 // standard options (-platform, -display, -style, ...), and nothing else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The thread that evaluates the window's requests, one at a time, so that no input can freeze
 // the window. Every request is evaluated on this one thread: the evaluation status is per
 // thread, and the radix requested by one request holds for an empty line after it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stack: the input line's history of entered expressions, as its drop-down list shows it, and
 // the stack files it is saved to and opened from.
 #pragma once

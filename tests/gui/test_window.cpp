@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as a user meets it: the real main window and help window, offscreen, driven by
 // real key presses and clicks. A watchdog fails a test that an unexpected modal window or menu
 // would otherwise block for ever.

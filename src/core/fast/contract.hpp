@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks of what the fast pass loop assumes, made as it runs when the build asks for them
 // (TAVRENOS_CHECK_CONTRACTS, on in the test and fuzz builds, off in Release): a claim that fails
 // ends the program, so that a test or a fuzz target fails where the claim was made.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a kept reduction is reused (see docs/fast-passes.md). An operator class runs over its input
 // left to right; later operators read of its output only what follows the character before the
 // first result they write. So when the new input holds a part of the old one, the class runs on

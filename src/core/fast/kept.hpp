@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reduction of a parenthesis-free text, kept so that the next text that shares a long part
 // with it (the same text with characters put before and after it, a part of it, or a text that
 // begins as it does) is reduced at the cost of what differs. Parentheses that wrap an inside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fast pass loop: the passes of the plain loop, with what is known of the text between passes
 // kept, so that parentheses that wrap an inside without a result text again and again cost what
 // differs from the last inside (see docs/fast-passes.md).

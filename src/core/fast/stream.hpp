@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One operator class over a text, as DOOPER runs it, recording what each operator did: the text
 // left of the scan is `out` (what the class has written so far), the text right of it is still
 // the input. Each operator takes the literal that ends `out` and the literal that follows it in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tuning constants of the fast pass loop, together. None of them changes a text or a status:
 // they only decide how much is kept and reused (see docs/fast-passes.md).
 #pragma once
