@@ -19,16 +19,31 @@ namespace {
 
 // Typical requests: the worked examples of the calculator's rules, one of each kind.
 const std::vector<std::string> kTypical = {
-    "2+3*4",          "2-3*-4",       "1-2*3",           "2*3*4",          "2^3^2",
-    "-2^2",           "2^-2",         "1/3*3",           "2-1E2*2",        "5-2",
-    "3!*2",           "2*(3+4)",      "SIN(PI/2)+1",     "SQRT(16)*ROUND(2.5)", "5-(2-7)",
-    "(2)^(1+1)",      "(0-2)^3",      "2 ** 3 + 10%",    "(1+2)(3-4)",     "5--3",
-    "7 +- 2",         "50%%",         "255#h",           "3*4#Qabc",       "1,5+2",
-    "sqrt(2)*pi",     "12 mod 5",     "7 MOD 2 MOD 3",   "ffh + 1",        "1,000 + 2",
-    "1101b#h",        "7*3/2",        "10-2+3",          "5-3-1+2",        "-7/2",
-    "10\\3*2",        "65536*65536",  "100/7/2",         "8*2/4",          "2^30",
-    "LOG(100)",       "SIN(1)^2",     "ROUND(3.5)",      "2.5",            "1.23455",
-    "12345.6789",     "0.00999",      "123456",          "FFH#b",          "-2.5E-3/4^2",
+    "2+3*4",       "2-3*-4",
+    "1-2*3",       "2*3*4",
+    "2^3^2",       "-2^2",
+    "2^-2",        "1/3*3",
+    "2-1E2*2",     "5-2",
+    "3!*2",        "2*(3+4)",
+    "SIN(PI/2)+1", "SQRT(16)*ROUND(2.5)",
+    "5-(2-7)",     "(2)^(1+1)",
+    "(0-2)^3",     "2 ** 3 + 10%",
+    "(1+2)(3-4)",  "5--3",
+    "7 +- 2",      "50%%",
+    "255#h",       "3*4#Qabc",
+    "1,5+2",       "sqrt(2)*pi",
+    "12 mod 5",    "7 MOD 2 MOD 3",
+    "ffh + 1",     "1,000 + 2",
+    "1101b#h",     "7*3/2",
+    "10-2+3",      "5-3-1+2",
+    "-7/2",        "10\\3*2",
+    "65536*65536", "100/7/2",
+    "8*2/4",       "2^30",
+    "LOG(100)",    "SIN(1)^2",
+    "ROUND(3.5)",  "2.5",
+    "1.23455",     "12345.6789",
+    "0.00999",     "123456",
+    "FFH#b",       "-2.5E-3/4^2",
 };
 
 void request(calc::Display& d, const std::string& text) {
@@ -72,7 +87,8 @@ BENCHMARK(BM_TypicalReal);
 
 void BM_TypicalInteger(benchmark::State& state) {
     std::vector<std::uint16_t> radix;
-    for (const auto& text : kTypical) radix.push_back(Rlib::radix_after(text, radix.empty() ? 0 : radix.back()));
+    for (const auto& text : kTypical)
+        radix.push_back(Rlib::radix_after(text, radix.empty() ? 0 : radix.back()));
     std::string out, message;
     std::int32_t error = 0;
     over_typical(state, [&](std::size_t i) -> const std::string& {
@@ -98,12 +114,14 @@ void BM_Trap(benchmark::State& state, const std::string& input) {
 
 int main(int argc, char** argv) {
     for (const auto& t : traps::all()) {
-        benchmark::RegisterBenchmark(("BM_Trap/" + t.name).c_str(), BM_Trap, t.input)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_Trap/" + t.name).c_str(), BM_Trap, t.input)
+            ->Unit(benchmark::kMillisecond);
     }
     // How the time grows with the length: every trap at 4k, 8k, 16k and 32k characters.
     for (std::size_t length : {4096, 8192, 16384, 32767}) {
         for (const auto& t : traps::all(length)) {
-            benchmark::RegisterBenchmark(("BM_Growth/" + t.name + "/" + std::to_string(length)).c_str(), BM_Trap, t.input)
+            benchmark::RegisterBenchmark(("BM_Growth/" + t.name + "/" + std::to_string(length)).c_str(),
+                                         BM_Trap, t.input)
                 ->Unit(benchmark::kMillisecond);
         }
     }

@@ -50,7 +50,8 @@ double time_request(const std::string& text, Timer& timer, double limit_ms) {
     timer.cancel = false;
     xxxx::cancel_request = &timer.cancel;
     const auto start = Clock::now();
-    timer.deadline = (start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(limit_ms)))
+    timer.deadline = (start + std::chrono::duration_cast<Clock::duration>(
+                                  std::chrono::duration<double, std::milli>(limit_ms)))
                          .time_since_epoch()
                          .count();
     try {
@@ -65,16 +66,17 @@ double time_request(const std::string& text, Timer& timer, double limit_ms) {
 // Cancels every request that runs past its deadline, for as long as it lives.
 class Watchdog {
   public:
-    explicit Watchdog(std::size_t timers) : timers_(timers), thread_([this] {
-        while (!done_) {
-            const auto now = Clock::now().time_since_epoch().count();
-            for (auto& t : timers_) {
-                const auto d = t.deadline.load();
-                if (d != 0 && now > d) t.cancel = true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }) {}
+    explicit Watchdog(std::size_t timers)
+        : timers_(timers), thread_([this] {
+              while (!done_) {
+                  const auto now = Clock::now().time_since_epoch().count();
+                  for (auto& t : timers_) {
+                      const auto d = t.deadline.load();
+                      if (d != 0 && now > d) t.cancel = true;
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }
+          }) {}
     ~Watchdog() {
         done_ = true;
         thread_.join();
@@ -98,7 +100,8 @@ class Search {
         : length_(length), limit_ms_(limit_ms), seed_(seed), known_(std::move(known)) {}
 
     void run(Watchdog& dog, int threads, double seconds) {
-        const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        const auto end = Clock::now() +
+                         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
         std::vector<std::thread> workers;
         for (int w = 0; w < threads; ++w) {
             workers.emplace_back([&, w] {
@@ -151,7 +154,8 @@ class Search {
         for (auto& f : pool_) {
             if (family(f.shape) == key) {
                 if (ms > f.ms) f = {sh, ms};
-                std::sort(pool_.begin(), pool_.end(), [](const Found& a, const Found& b) { return a.ms > b.ms; });
+                std::sort(pool_.begin(), pool_.end(),
+                          [](const Found& a, const Found& b) { return a.ms > b.ms; });
                 return;
             }
         }
@@ -196,19 +200,24 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string opt = argv[i];
         const char* v = argv[i + 1];
-        if (opt == "--seconds") seconds = std::atof(v);
-        else if (opt == "--length") length = static_cast<std::size_t>(std::atol(v));
-        else if (opt == "--threads") threads = std::atoi(v);
-        else if (opt == "--seed") seed = static_cast<std::uint64_t>(std::atoll(v));
-        else if (opt == "--limit") limit_ms = std::atof(v);
-        else if (opt == "--show") show = static_cast<std::size_t>(std::atol(v));
+        if (opt == "--seconds")
+            seconds = std::atof(v);
+        else if (opt == "--length")
+            length = static_cast<std::size_t>(std::atol(v));
+        else if (opt == "--threads")
+            threads = std::atoi(v);
+        else if (opt == "--seed")
+            seed = static_cast<std::uint64_t>(std::atoll(v));
+        else if (opt == "--limit")
+            limit_ms = std::atof(v);
+        else if (opt == "--show")
+            show = static_cast<std::size_t>(std::atol(v));
         else if (opt == "--known") {
             std::ifstream in(v);
             for (std::string line; std::getline(in, line);) {
                 if (!line.empty()) known.push_back(line);
             }
-        }
-        else {
+        } else {
             std::fprintf(stderr, "unknown option %s\n", opt.c_str());
             return 2;
         }

@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "Rlib.hpp"
-#include "num.hpp"
 #include "fast/kept.hpp"
 #include "fast/tuning.hpp"
+#include "num.hpp"
 #include "request.hpp"
 #include "shapes.hpp"
 #include "xxxx.hpp"
@@ -77,21 +77,25 @@ std::string check_request(const Before& before, const calc::Display& d, const ca
     if (d.history.size() != before.history + 1 || d.history.back() != d.ComboBox1)
         why << "the history did not get the input appended; ";
     if (radix > 3) why << "BIT_HEX_OCT is " << radix << "; ";
-    if (o.integer_error != 0 && o.integer_error != -1) why << "integer error value " << o.integer_error << "; ";
+    if (o.integer_error != 0 && o.integer_error != -1)
+        why << "integer error value " << o.integer_error << "; ";
     if (o.real_error < 0 || o.real_error > 0xFFFF) why << "real error value " << o.real_error << "; ";
     if (d.Color != calc::clGreen && d.Color != calc::clRed) why << "colour " << d.Color << "; ";
 
     if (R || B) {
-        if (d.Edit1 != kNotReal) why << "Real result is " << shown(d.Edit1) << ", not \"" << kNotReal << "\"; ";
+        if (d.Edit1 != kNotReal)
+            why << "Real result is " << shown(d.Edit1) << ", not \"" << kNotReal << "\"; ";
     } else {
         if (d.Edit1 != o.real_message) why << "Real result is not the real message; ";
         if (d.Edit2 != o.real_out) why << "Default result is not the real output; ";
-        if (d.StatusBar1 != kNoError || d.Color != calc::clGreen) why << "a real success is not shown as one; ";
+        if (d.StatusBar1 != kNoError || d.Color != calc::clGreen)
+            why << "a real success is not shown as one; ";
     }
     if (!I) {
         if (d.Edit3 != o.integer_out) why << "Integer result is not the integer output; ";
         if (R && d.Edit2 != o.integer_out) why << "Default result is not the integer output; ";
-        if (d.StatusBar1 != kNoError || d.Color != calc::clGreen) why << "an integer success is not shown as one; ";
+        if (d.StatusBar1 != kNoError || d.Color != calc::clGreen)
+            why << "an integer success is not shown as one; ";
     } else if (B) {
         if (d.Edit3 != o.integer_out) why << "Integer result is not the converted integer output; ";
     } else if (!R) {
@@ -110,7 +114,8 @@ std::string check_request(const Before& before, const calc::Display& d, const ca
 
     // An overlong text is refused by both evaluators before anything else is looked at.
     if (xxxx::trim(d.ComboBox1).size() > 32767) {
-        if (o.real_error != 39 || !o.real_out.empty()) why << "an overlong text was not refused by the real side; ";
+        if (o.real_error != 39 || !o.real_out.empty())
+            why << "an overlong text was not refused by the real side; ";
         if (o.integer_error != -1) why << "an overlong text was not refused by the integer side; ";
         if (radix != before.radix) why << "an overlong text changed BIT_HEX_OCT; ";
     }
@@ -151,14 +156,17 @@ std::string check_round_trip(double x) {
             why << shown(form) << " is not read as a real literal; ";
             continue;
         }
-        if (xxxx::ERR_OCC || xxxx::GERR != 0) why << "reading " << shown(form) << " reports error " << xxxx::GERR << "; ";
+        if (xxxx::ERR_OCC || xxxx::GERR != 0)
+            why << "reading " << shown(form) << " reports error " << xxxx::GERR << "; ";
         const std::string again = Rlib::real_text(back, 20);
-        if (again != text && !subnormal_within_reach(x, back, text)) why << shown(form) << " reads back as a value written " << shown(again) << "; ";
+        if (again != text && !subnormal_within_reach(x, back, text))
+            why << shown(form) << " reads back as a value written " << shown(again) << "; ";
     }
     // The display form of a finished text that holds this literal: it reads, so no error.
     reset_status();
     const std::string display = Rlib::PUT_NO_IN(bare);
-    if (xxxx::ERR_OCC || xxxx::GERR != 0) why << "the display form of " << shown(bare) << " reports error " << xxxx::GERR << "; ";
+    if (xxxx::ERR_OCC || xxxx::GERR != 0)
+        why << "the display form of " << shown(bare) << " reports error " << xxxx::GERR << "; ";
     if (display.empty()) why << "the display form of " << shown(bare) << " is empty; ";
 
     std::string s = why.str();
@@ -174,8 +182,8 @@ std::string check_round_trip(double x) {
 
 // The status of an evaluation, as text for a comparison.
 std::string status() {
-    return std::to_string(xxxx::GERR) + " " + std::to_string(xxxx::REPORTED) + (xxxx::ERR_OCC ? " set" : " unset") + " " +
-           xxxx::FEJL;
+    return std::to_string(xxxx::GERR) + " " + std::to_string(xxxx::REPORTED) +
+           (xxxx::ERR_OCC ? " set" : " unset") + " " + xxxx::FEJL;
 }
 
 // Each byte as a character the reduction accepts.
@@ -194,7 +202,8 @@ std::string request_lines(std::string_view input) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = input.find('\n', start);
-        const std::string_view line = input.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view line =
+            input.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         const Before before{d.history.size(), d.Edit2, d.Edit3, d.StatusBar1, d.Color, xxxx::BIT_HEX_OCT};
         d.ComboBox1 = std::string(line);
         calc::Outcome o;
@@ -254,8 +263,9 @@ std::string passes_agree(std::string_view input) {
             const Rlib::fast::tuning::TuningScope tuning(4, put_off_from);
             const std::string fast = evaluated(t, true);
             if (plain != fast) {
-                return shown(t) + " gives " + shown(fast) + " with the fast passes (reductions put off from " +
-                       std::to_string(put_off_from) + "), " + shown(plain) + " with the plain ones";
+                return shown(t) + " gives " + shown(fast) +
+                       " with the fast passes (reductions put off from " + std::to_string(put_off_from) +
+                       "), " + shown(plain) + " with the plain ones";
             }
         }
     }
@@ -278,7 +288,8 @@ std::string reuse_agrees(std::string_view input) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = input.find('\n', start);
-        const std::string_view line = input.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view line =
+            input.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         std::optional<Shared> shared;
         if (line.size() >= 3 && line[0] == '\t' && grown.size() >= 2) {
             // A part of the last text: the two bytes after the tab say how much goes before and after.
@@ -297,7 +308,8 @@ std::string reuse_agrees(std::string_view input) {
             }
             const std::size_t bar = grow.find('|');
             const std::string before = accepted(grow.substr(0, bar));
-            const std::string after = bar == std::string_view::npos ? std::string() : accepted(grow.substr(bar + 1));
+            const std::string after =
+                bar == std::string_view::npos ? std::string() : accepted(grow.substr(bar + 1));
             if (grown.size() > 2048) break;
             if (kept_grown && grown.size() > cut) shared = Shared{before.size(), cut, grown.size() - cut};
             grown = before + grown.substr(cut) + after;
@@ -317,8 +329,9 @@ std::string reuse_agrees(std::string_view input) {
             Rlib::fast::KeptReduction::put_status(got);
             kept_grown = true;
             if (got.result != expected || status() != expected_status) {
-                return shown(grown) + (got.result ? " has" : " has no") + " result, " + shown(status()) + " kept, " +
-                       (expected ? "has" : "has no") + " result, " + shown(expected_status) + " plainly";
+                return shown(grown) + (got.result ? " has" : " has no") + " result, " + shown(status()) +
+                       " kept, " + (expected ? "has" : "has no") + " result, " + shown(expected_status) +
+                       " plainly";
             }
         }
         if (end == std::string_view::npos) break;

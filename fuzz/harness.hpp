@@ -31,11 +31,11 @@ std::string real_text_round_trip(std::string_view input);
 // noise; 16 to 220 characters) and a few texts grown, cut and re-ended from it; each gives the
 // same texts and status with the fast pass loop as with the plain one, with the kept reductions
 // used from 4 characters on and the reductions put off always and as usual, so that these short
-// texts, which the plain loop reduces quickly, exercise them. Then the lines of the input, as a parenthesis-free text (each byte taken for a
-// character the reduction accepts) that grows line after line (each line the characters put
-// before the text, then after a "|" those put after it, with a vertical tab and a byte first when
-// a few first characters go before it grows; or a tab and two bytes that cut the text to a part
-// of it), are reduced by a kept reduction as SIMPLE_OPERATION reduces them.
+// texts, which the plain loop reduces quickly, exercise them. Then the lines of the input, as a
+// parenthesis-free text (each byte taken for a character the reduction accepts) that grows line after line
+// (each line the characters put before the text, then after a "|" those put after it, with a vertical tab and
+// a byte first when a few first characters go before it grows; or a tab and two bytes that cut the text to a
+// part of it), are reduced by a kept reduction as SIMPLE_OPERATION reduces them.
 std::string reuse_agrees(std::string_view input);
 
 // What the real evaluator makes of a text with the plain or the fast pass loop, as one text: the

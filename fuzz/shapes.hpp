@@ -18,8 +18,9 @@ namespace shapes {
 // function names, radix letters, operators, a blank, a "#".
 inline const std::vector<std::string>& tokens() {
     static const std::vector<std::string> t = {
-        "(", "(", "(", ")", ")", "+", "-", "*", "/", "^", "**", "%", "!", ".", ",", "0", "1", "2", "5", "9",
-        "E", "PI", "SQRT", "LN", "SIN", "ROUND", "ABS", "B", "H", "O", "A", "X", " ", "#", "1.5", "50", "E5", "1.1",
+        "(",   "(", "(", ")", ")", "+", "-", "*", "/",   "^",    "**", "%",   "!",
+        ".",   ",", "0", "1", "2", "5", "9", "E", "PI",  "SQRT", "LN", "SIN", "ROUND",
+        "ABS", "B", "H", "O", "A", "X", " ", "#", "1.5", "50",   "E5", "1.1",
     };
     return t;
 }
@@ -28,7 +29,8 @@ inline const std::vector<std::string>& tokens() {
 // fuzzer's bytes map to the choices they make.
 class Choices {
   public:
-    explicit Choices(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 1), bytes_(), random_(true) {}
+    explicit Choices(std::uint64_t seed)
+        : state_(seed * 0x9E3779B97F4A7C15ull + 1), bytes_(), random_(true) {}
     explicit Choices(std::string_view bytes) : state_(0), bytes_(bytes), random_(false) {}
     // A number below n (n > 0); 0 once the bytes are used up.
     std::size_t below(std::size_t n) {
@@ -70,7 +72,8 @@ inline std::string repeat_to(const std::string& unit, std::size_t length) {
 
 inline std::string render(const Shape& sh, std::size_t n) {
     switch (sh.kind) {
-    case Kind::Repeat: return repeat_to(sh.units[0], n);
+    case Kind::Repeat:
+        return repeat_to(sh.units[0], n);
     case Kind::Runs: {
         std::string s;
         const std::size_t share = n / sh.units.size();
@@ -109,10 +112,14 @@ inline std::string describe(const Shape& sh) {
     std::string units;
     for (std::size_t i = 0; i < sh.units.size(); ++i) units += (i ? ", " : "") + quoted(sh.units[i]);
     switch (sh.kind) {
-    case Kind::Repeat: return "m.fill(\"\", " + quoted(sh.units[0]) + ")";
-    case Kind::Runs: return "m.runs({" + units + "})";
-    case Kind::Turns: return "m.turns({" + units + "})";
-    case Kind::Wrap: return "m.wrapped(" + quoted(sh.core) + ", " + units + ")";
+    case Kind::Repeat:
+        return "m.fill(\"\", " + quoted(sh.units[0]) + ")";
+    case Kind::Runs:
+        return "m.runs({" + units + "})";
+    case Kind::Turns:
+        return "m.turns({" + units + "})";
+    case Kind::Wrap:
+        return "m.wrapped(" + quoted(sh.core) + ", " + units + ")";
     }
     return {};
 }
@@ -139,7 +146,9 @@ inline void mutate_unit(std::string& u, Choices& c) {
     const std::string tok = t[c.below(t.size())];
     const std::size_t at = c.below(u.size() + 1);
     switch (c.below(4)) {
-    case 0: u.insert(at, tok); break;
+    case 0:
+        u.insert(at, tok);
+        break;
     case 1:
         if (u.size() > 1) u.erase(std::min(at, u.size() - 1), 1);
         break;

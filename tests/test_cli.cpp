@@ -184,10 +184,18 @@ Child::Child(const Launch& s) : typed_(s.typed) {
         }
         switch (s.out) {
         case Out::Pipe:
-        case Out::Gone: dup2(out[1], STDOUT_FILENO); break;
-        case Out::Terminal: dup2(slave, STDOUT_FILENO); break;
-        case Out::Full: dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO); break;
-        case Out::Closed: close(STDOUT_FILENO); break;
+        case Out::Gone:
+            dup2(out[1], STDOUT_FILENO);
+            break;
+        case Out::Terminal:
+            dup2(slave, STDOUT_FILENO);
+            break;
+        case Out::Full:
+            dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
+            break;
+        case Out::Closed:
+            close(STDOUT_FILENO);
+            break;
         }
         dup2(err[1], STDERR_FILENO);
         signal(SIGPIPE, s.ignore_sigpipe ? SIG_IGN : SIG_DFL);
@@ -337,7 +345,8 @@ TEST(BatchEvaluator, JsonLinesShareOneDisplay) {
     auto lines = json_lines(r.out);
     ASSERT_EQ(lines.size(), 5u) << r.out;
 
-    EXPECT_EQ(lines[0], nlohmann::json::parse(R"({"input": "2+3*4", "default": "14", "real": "1.400000000000E+001",
+    EXPECT_EQ(lines[0],
+              nlohmann::json::parse(R"({"input": "2+3*4", "default": "14", "real": "1.400000000000E+001",
         "integer": "14", "status": "No error", "colour": "green", "radix": 0,
         "real_eval": {"out": "14", "message": "1.400000000000E+001", "error": 0},
         "integer_eval": {"out": "14", "message": "", "error": 0}})"));
@@ -372,7 +381,8 @@ TEST(BatchEvaluator, BytesAreLatin1Characters) {
     ASSERT_EQ(r.status, 0);
     auto lines = json_lines(r.out);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0]["input"], "2\xC3\xA9" "3"); // e-acute in UTF-8
+    EXPECT_EQ(lines[0]["input"], "2\xC3\xA9"
+                                 "3"); // e-acute in UTF-8
     EXPECT_EQ(lines[0]["colour"], "red");
 }
 
@@ -384,7 +394,8 @@ TEST(BatchEvaluator, JsonStringsReadBack) {
     EXPECT_NE(r.out.find("\\u0001"), std::string::npos) << r.out;
     auto lines = json_lines(r.out);
     ASSERT_EQ(lines.size(), 1u) << r.out;
-    EXPECT_EQ(lines[0]["input"], "\"a\\b\tc\x01\x1F\x7F\b\f\r" "d\xC3\xBF");
+    EXPECT_EQ(lines[0]["input"], "\"a\\b\tc\x01\x1F\x7F\b\f\r"
+                                 "d\xC3\xBF");
     EXPECT_EQ(lines[0]["real_eval"]["error"], 20);
 }
 
@@ -401,7 +412,9 @@ TEST(BatchEvaluator, JsonEscapesAnywhereInALongText) {
             input += line + "\n";
             std::string utf8 = line.substr(0, at);
             const auto b = static_cast<unsigned char>(c);
-            utf8 += b < 0x80 ? std::string(1, c) : std::string{static_cast<char>(0xC0 | (b >> 6)), static_cast<char>(0x80 | (b & 0x3F))};
+            utf8 += b < 0x80 ? std::string(1, c)
+                             : std::string{static_cast<char>(0xC0 | (b >> 6)),
+                                           static_cast<char>(0x80 | (b & 0x3F))};
             expected.push_back(utf8 + line.substr(at + 1));
         }
     }
@@ -449,12 +462,12 @@ TEST(BatchEvaluator, StateCarriesOverBetweenBatches) {
     ASSERT_EQ(lines.size(), last + 3);
     EXPECT_EQ(lines[last - 1]["default"], "7.5");
     EXPECT_EQ(lines[last]["integer"], "0C");
-    EXPECT_EQ(lines[last + 1]["radix"], 3);        // the empty line keeps the request
+    EXPECT_EQ(lines[last + 1]["radix"], 3); // the empty line keeps the request
     EXPECT_EQ(lines[last + 1]["integer"], "");
-    EXPECT_EQ(lines[last + 1]["default"], "7.5");  // kept from before the request
+    EXPECT_EQ(lines[last + 1]["default"], "7.5"); // kept from before the request
     EXPECT_EQ(lines[last + 2]["radix"], 0);
     EXPECT_EQ(lines[last + 2]["default"], "7.5");
-    EXPECT_EQ(lines[last + 2]["integer"], "");     // kept from the empty line
+    EXPECT_EQ(lines[last + 2]["integer"], ""); // kept from the empty line
     EXPECT_EQ(lines[last + 2]["status"], " Error occured. Invalid real in string.");
 }
 
@@ -468,11 +481,15 @@ TEST(BatchEvaluator, WriteErrors) {
     };
     const std::vector<Case> cases = {
         {"an argument to a full device", {.args = {"1+1"}, .out = Out::Full}, 0, "No space left on device"},
-        {"the version to a full device", {.args = {"--version"}, .out = Out::Full}, 0,
+        {"the version to a full device",
+         {.args = {"--version"}, .out = Out::Full},
+         0,
          "No space left on device"},
         {"closed standard output", {.args = {"--json"}, .out = Out::Closed}, 1000000, "Bad file descriptor"},
-        {"the reader gone, SIGPIPE ignored", {.args = {"--json"}, .out = Out::Gone, .ignore_sigpipe = true},
-         1000000, "Broken pipe"},
+        {"the reader gone, SIGPIPE ignored",
+         {.args = {"--json"}, .out = Out::Gone, .ignore_sigpipe = true},
+         1000000,
+         "Broken pipe"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -649,10 +666,8 @@ TEST(BatchEvaluator, ThreadsFollowTheProcessorsAndJobs) {
         long threads;
     };
     const std::vector<Case> cases = {
-        {{"-q", "-j", "1"}, false, 1},
-        {{"-q", "--jobs", "3"}, false, 3},
-        {{"-q", "--jobs=2"}, false, 2},
-        {{"-q"}, true, 1},
+        {{"-q", "-j", "1"}, false, 1},  {{"-q", "--jobs", "3"}, false, 3},
+        {{"-q", "--jobs=2"}, false, 2}, {{"-q"}, true, 1},
         {{"-q"}, false, available},
     };
     std::string ready;
@@ -680,7 +695,8 @@ TEST(BatchEvaluator, ControlCharactersAtATerminal) {
     const std::vector<Case> cases = {
         {"readable, at a terminal", {.args = {odd}, .out = Out::Terminal}, "> \\x1b[2J\\x071\\x7f\\x9b"},
         {"readable, in a pipe", {.args = {odd}}, "> " + odd.substr(0, 7) + "\xC2\x9B"},
-        {"JSON, at a terminal", {.args = {"--json", odd}, .out = Out::Terminal},
+        {"JSON, at a terminal",
+         {.args = {"--json", odd}, .out = Out::Terminal},
          "{\"input\":\"\\u001b[2J\\u00071\x7f\xC2\x9B\","},
     };
     for (const Case& c : cases) {
@@ -697,8 +713,10 @@ TEST(BatchEvaluator, ControlCharactersAtATerminal) {
 // UTF-8 that spells Latin-1 characters is taken as them at a UTF-8 terminal (arguments and
 // typed lines) and with --utf8; everything else is taken as bytes.
 TEST(BatchEvaluator, Utf8AtATerminalAndWhenAsked) {
-    const std::string times = "2\xC3\x97" "3";    // 2×3 in UTF-8
-    const std::string euro = "2\xE2\x82\xAC" "3"; // 2€3: no Latin-1 character
+    const std::string times = "2\xC3\x97"
+                              "3"; // 2×3 in UTF-8
+    const std::string euro = "2\xE2\x82\xAC"
+                             "3"; // 2€3: no Latin-1 character
     struct Case {
         const char* name;
         Launch setup;
@@ -709,15 +727,28 @@ TEST(BatchEvaluator, Utf8AtATerminalAndWhenAsked) {
     const std::vector<Case> cases = {
         {"typed", {.out = Out::Terminal, .typed = true, .locale = utf8}, times + "\n", "> " + times},
         {"an argument", {.args = {times}, .out = Out::Terminal, .locale = utf8}, "", "> " + times},
-        {"typed, not Latin-1", {.out = Out::Terminal, .typed = true, .locale = utf8}, euro + "\n",
-         "> 2\xC3\xA2\\x82\xC2\xAC" "3"},
-        {"typed, no UTF-8 locale", {.out = Out::Terminal, .typed = true}, times + "\n",
-         "> 2\xC3\x83\\x97" "3"},
-        {"piped", {.locale = utf8}, times + "\n", "> 2\xC3\x83\xC2\x97" "3"},
+        {"typed, not Latin-1",
+         {.out = Out::Terminal, .typed = true, .locale = utf8},
+         euro + "\n",
+         "> 2\xC3\xA2\\x82\xC2\xAC"
+         "3"},
+        {"typed, no UTF-8 locale",
+         {.out = Out::Terminal, .typed = true},
+         times + "\n",
+         "> 2\xC3\x83\\x97"
+         "3"},
+        {"piped",
+         {.locale = utf8},
+         times + "\n",
+         "> 2\xC3\x83\xC2\x97"
+         "3"},
         {"piped, --utf8", {.args = {"--utf8"}}, times + "\n", "> " + times},
         {"JSON, --utf8", {.args = {"--json", "--utf8", times}}, "", "{\"input\":\"" + times + "\","},
-        {"JSON at a terminal", {.args = {"--json", times}, .out = Out::Terminal, .locale = utf8}, "",
-         "{\"input\":\"2\xC3\x83\xC2\x97" "3\","},
+        {"JSON at a terminal",
+         {.args = {"--json", times}, .out = Out::Terminal, .locale = utf8},
+         "",
+         "{\"input\":\"2\xC3\x83\xC2\x97"
+         "3\","},
         {"a file, --utf8", {.args = {"--utf8", "-f", temp_file("utf8.txt", times)}}, "", "> " + times},
     };
     for (const Case& c : cases) {
@@ -736,8 +767,8 @@ TEST(BatchEvaluator, VersionHelpAndUsageErrors) {
     struct Case {
         std::vector<std::string> args;
         int status;
-        std::string out;  // the whole output, or with a final "..." its start
-        std::string err;  // a part of the message
+        std::string out; // the whole output, or with a final "..." its start
+        std::string err; // a part of the message
     };
     const std::string version = std::string("tavrenos-eval ") + TAVRENOS_VERSION + "\n";
     const std::vector<Case> cases = {
@@ -768,9 +799,9 @@ TEST(BatchEvaluator, VersionHelpAndUsageErrors) {
         }
     }
     const std::string help = run({.args = {"--help"}}).out;
-    for (const char* part : {"--json", "-q, --value", "-f, --file FILE", "-j, --jobs N", "--utf8",
-                             "-V, --version", "Exit status: 0", "1 after a read or write error",
-                             "2 for a usage"})
+    for (const char* part :
+         {"--json", "-q, --value", "-f, --file FILE", "-j, --jobs N", "--utf8", "-V, --version",
+          "Exit status: 0", "1 after a read or write error", "2 for a usage"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 

@@ -123,9 +123,9 @@ TEST_F(ClibTest, ArithmeticRoutines) {
     } cases[] = {
         {"YIX", Clib::YIX, 2, 30, 1073741824, 0},
         {"YIX", Clib::YIX, 2, 31, 0, 36},
-        {"YIX", Clib::YIX, -2, 31, 0, 36},  // a magnitude of 2^31 overflows whatever the sign
+        {"YIX", Clib::YIX, -2, 31, 0, 36}, // a magnitude of 2^31 overflows whatever the sign
         {"YIX", Clib::YIX, -2, 30, -1073741824, 0},
-        {"YIX", Clib::YIX, -2, 2, -4, 0},   // the sign of the base is carried
+        {"YIX", Clib::YIX, -2, 2, -4, 0}, // the sign of the base is carried
         {"YIX", Clib::YIX, -3, 0, -1, 0},
         {"YIX", Clib::YIX, 2, -1, 1, 0},
         {"YIX", Clib::YIX, 0, 0, 1, 0},
@@ -164,7 +164,8 @@ TEST_F(ClibTest, ArithmeticRoutines) {
     };
     for (const auto& c : cases) {
         reset();
-        const std::string row = std::string(c.name) + "(" + std::to_string(c.a) + ", " + std::to_string(c.b) + ")";
+        const std::string row =
+            std::string(c.name) + "(" + std::to_string(c.a) + ", " + std::to_string(c.b) + ")";
         EXPECT_EQ(c.f(c.a, c.b), c.result) << row;
         expect_error(c.error, row);
     }

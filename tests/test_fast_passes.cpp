@@ -3,7 +3,8 @@
 // inputs of traps.hpp at a few lengths, and on texts of the shapes that exercise its shortcuts
 // (units repeated, in runs, in turn, wrapped around a core; with noise and foreign units; grown,
 // cut and re-ended). Each is evaluated once more with the kept reductions used from 4 characters
-// on and the reductions put off always. The test build checks the fast loop's own claims as it runs (TAVRENOS_CHECK_CONTRACTS).
+// on and the reductions put off always. The test build checks the fast loop's own claims as it runs
+// (TAVRENOS_CHECK_CONTRACTS).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,7 +19,8 @@
 namespace {
 
 std::string shown(const std::string& text) {
-    return "'" + text.substr(0, 80) + (text.size() > 80 ? "...' (" + std::to_string(text.size()) + " characters)" : "'");
+    return "'" + text.substr(0, 80) +
+           (text.size() > 80 ? "...' (" + std::to_string(text.size()) + " characters)" : "'");
 }
 
 // The plain and the fast loop agree on the text, with the kept reductions from their usual length
@@ -27,7 +29,8 @@ void expect_agree(const std::string& text) {
     const std::string plain = fuzzing::evaluated(text, false);
     EXPECT_EQ(fuzzing::evaluated(text, true), plain) << shown(text);
     const Rlib::fast::tuning::TuningScope tuning(4, 0);
-    EXPECT_EQ(fuzzing::evaluated(text, true), plain) << shown(text) << " (kept from 4 characters on, put off always)";
+    EXPECT_EQ(fuzzing::evaluated(text, true), plain)
+        << shown(text) << " (kept from 4 characters on, put off always)";
 }
 
 struct TrapAt {
@@ -35,7 +38,9 @@ struct TrapAt {
     std::size_t length;
 };
 
-void PrintTo(const TrapAt& t, std::ostream* os) { *os << t.trap.name << " at " << t.length; }
+void PrintTo(const TrapAt& t, std::ostream* os) {
+    *os << t.trap.name << " at " << t.length;
+}
 
 std::vector<TrapAt> traps_at_lengths() {
     std::vector<TrapAt> cases;
@@ -49,7 +54,9 @@ std::vector<TrapAt> traps_at_lengths() {
 
 class FastPassesOnTraps : public testing::TestWithParam<TrapAt> {};
 
-TEST_P(FastPassesOnTraps, AgreeWithThePlainPasses) { expect_agree(GetParam().trap.input); }
+TEST_P(FastPassesOnTraps, AgreeWithThePlainPasses) {
+    expect_agree(GetParam().trap.input);
+}
 
 INSTANTIATE_TEST_SUITE_P(Traps, FastPassesOnTraps, testing::ValuesIn(traps_at_lengths()),
                          [](const testing::TestParamInfo<TrapAt>& p) {

@@ -55,12 +55,15 @@ struct Replay {
     fs::path file;
 };
 
-void PrintTo(const Replay& r, std::ostream* os) { *os << r.target->name << ": " << r.file.string(); }
+void PrintTo(const Replay& r, std::ostream* os) {
+    *os << r.target->name << ": " << r.file.string();
+}
 
 std::vector<Replay> regression_cases() {
     std::vector<Replay> cases;
     for (const Target& t : kTargets) {
-        for (const auto& f : inputs_in(fs::path(TAVRENOS_FUZZ_REGRESSIONS) / t.name)) cases.push_back({&t, f});
+        for (const auto& f : inputs_in(fs::path(TAVRENOS_FUZZ_REGRESSIONS) / t.name))
+            cases.push_back({&t, f});
     }
     return cases;
 }
@@ -98,7 +101,9 @@ TEST(FuzzSeedCorpus, EverySeedReplaysCleanly) {
 }
 
 namespace traps {
-void PrintTo(const Trap& t, std::ostream* os) { *os << t.name << " (" << t.input.size() << " characters)"; }
+void PrintTo(const Trap& t, std::ostream* os) {
+    *os << t.name << " (" << t.input.size() << " characters)";
+}
 } // namespace traps
 
 class Trap : public testing::TestWithParam<traps::Trap> {};
@@ -143,8 +148,9 @@ TEST_P(Trap, RequestCompletesCleanly) {
 TEST(TrapResults, EveryNamedTrapExists) {
     const auto all = traps::all();
     for (const Shown& shown : kShown) {
-        EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const traps::Trap& t) { return t.name == shown.name; }))
-            << shown.name;
+        EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const traps::Trap& t) {
+            return t.name == shown.name;
+        })) << shown.name;
     }
 }
 

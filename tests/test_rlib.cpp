@@ -76,8 +76,8 @@ TEST_F(RealEvaluator, ReadRealTable) {
         {"171!", true, kInf, 0},
         {"2147483647!", true, kInf, 0},
         {"-2147483648!", true, -kInf, 0},
-        {"5!3", true, 0.0, 20},     // "!" is a digit of the structure check
-        {"1 2", true, 0.0, 19},     // fallback reader: the count takes the inner blank
+        {"5!3", true, 0.0, 20}, // "!" is a digit of the structure check
+        {"1 2", true, 0.0, 19}, // fallback reader: the count takes the inner blank
         {"FFH", false, NAN, 16},
         {"101B", false, NAN, 16},
         {"7O", false, NAN, 16},
@@ -117,11 +117,11 @@ TEST_F(RealEvaluator, RealConversionForm) {
         bool ok;
         double value;
     } cases[] = {
-        {"  -1.5e2", true, -150.0}, {"inf", true, kInf},    {"-INF", true, -kInf}, {"+Inf", true, kInf},
-        {".", true, 0.0},           {"E5", true, 0.0},      {"1E+", true, 1.0},    {"1e-", true, 1.0},
-        {"5.", true, 5.0},          {"1E400", true, kInf},  {"-1E400", true, -kInf}, {"1E-400", true, 0.0},
-        {"0.1", true, 0.1},         {"1,5", false, 0.0},    {"1E", false, 0.0},    {"+", false, 0.0},
-        {"", false, 0.0},           {"Infinity", false, 0.0}, {"1.5 ", false, 0.0}, {"0x10", false, 0.0},
+        {"  -1.5e2", true, -150.0}, {"inf", true, kInf},      {"-INF", true, -kInf},   {"+Inf", true, kInf},
+        {".", true, 0.0},           {"E5", true, 0.0},        {"1E+", true, 1.0},      {"1e-", true, 1.0},
+        {"5.", true, 5.0},          {"1E400", true, kInf},    {"-1E400", true, -kInf}, {"1E-400", true, 0.0},
+        {"0.1", true, 0.1},         {"1,5", false, 0.0},      {"1E", false, 0.0},      {"+", false, 0.0},
+        {"", false, 0.0},           {"Infinity", false, 0.0}, {"1.5 ", false, 0.0},    {"0x10", false, 0.0},
         {"1E+-1", false, 0.0},
     };
     for (const auto& c : cases) {
@@ -241,7 +241,8 @@ TEST_F(RealEvaluator, ReductionWorkedExamples) {
         {"1-2*3", "1-2*3", "1-2*3", "1-6.000000000000E+000", "-5.000000000000E+000"},
         {"2*3*4", "2*3*4", "2*3*4", "2.400000000000E+001", "2.400000000000E+001"},
         {"2^3^2", "6.400000000000E+001", "6.400000000000E+001", "6.400000000000E+001", "6.400000000000E+001"},
-        {"-2^2", "-4.000000000000E+000", "-4.000000000000E+000", "-4.000000000000E+000", "-4.000000000000E+000"},
+        {"-2^2", "-4.000000000000E+000", "-4.000000000000E+000", "-4.000000000000E+000",
+         "-4.000000000000E+000"},
         {"2^-2", "2.500000000000E-001", "2.500000000000E-001", "2.500000000000E-001", "2.500000000000E-001"},
         {"1/3*3", "1/3*3", "3.333333333333E-001*3", "9.999999999999E-001", "9.999999999999E-001"},
         {"2-1E2*2", "2-1E2*2", "2-1E2*2", "2-2.000000000000E+002", "-1.980000000000E+002"},
@@ -287,7 +288,7 @@ TEST_F(RealEvaluator, ReductionEdgeCases) {
         {"2+a", "<none>", 20},
         {"2+A", "2.000000000000E+000", 20}, // the lone sign is read as 0 with error 20
         {"101B*2", "<none>", 16},           // the left operand is empty; then the term 101B
-        {"2+1B", "<none>", 16},            // the term ends in a radix suffix: number only
+        {"2+1B", "<none>", 16},             // the term ends in a radix suffix: number only
         {"1E308*10", "0.000000000000E+000", 20},
     };
     for (const auto& c : cases) {
@@ -302,9 +303,9 @@ TEST_F(RealEvaluator, OperandLimits) {
         std::string text;
         int from, back, forw;
     } cases[] = {
-        {"2-1.5E2*2", 7, 1, 0},                 // a literal with a point takes its sign
-        {"2-3*2", 3, 1, 0},                     // so does a plain one
-        {"2-1E2*2", 5, 2, 0},                   // one with only an exponent leaves it outside
+        {"2-1.5E2*2", 7, 1, 0}, // a literal with a point takes its sign
+        {"2-3*2", 3, 1, 0},     // so does a plain one
+        {"2-1E2*2", 5, 2, 0},   // one with only an exponent leaves it outside
         {"2+-3.000000000000E+000*2", 22, 2, 0},
     };
     for (const auto& c : cases) {
@@ -363,7 +364,7 @@ TEST_F(RealEvaluator, ParenthesesAndFunctions) {
         {"SIN(X)", "0.000000000000E+000", 20}, // no result inside: the argument counts as 0
         {"(X)", "X", 20},
         {"()", "", 17},
-        {"(0-2)^1E400", "+Inf", 32},          // an infinite exponent is whole and even
+        {"(0-2)^1E400", "+Inf", 32}, // an infinite exponent is whole and even
         {"(", "", 17},
         // Insides without a result text wrapped again and again: each pass repeats the last.
         {"(((1+1B)))", "1+1B", 16},
@@ -393,9 +394,9 @@ TEST_F(RealEvaluator, FunctionTable) {
     struct Case {
         std::string name;
         std::uint16_t number;
-    } cases[] = {{"LN", 1},     {"LOG", 2},   {"TAN", 3},      {"COS", 4}, {"SIN", 5},
-                 {"EXP", 6},    {"SQRT", 7},  {"ROUND", 8},    {"ARCTAN", 9}, {"ABS", 10},
-                 {"sin", 65535}, {"L", 65535}, {"ARCTANX", 65535}, {"", 65535}, {"ASIN", 65535}};
+    } cases[] = {{"LN", 1},      {"LOG", 2},   {"TAN", 3},         {"COS", 4},    {"SIN", 5},
+                 {"EXP", 6},     {"SQRT", 7},  {"ROUND", 8},       {"ARCTAN", 9}, {"ABS", 10},
+                 {"sin", 65535}, {"L", 65535}, {"ARCTANX", 65535}, {"", 65535},   {"ASIN", 65535}};
     for (const auto& c : cases) EXPECT_EQ(CMDNUMBER(c.name), c.number) << c.name;
 }
 
@@ -548,7 +549,8 @@ TEST_F(RealEvaluator, TextsDoNotDependOnTheLocale) {
 class FastPasses : public RealEvaluator {
   protected:
     void expect_no_change(const std::string& text) {
-        const std::string shown = '\'' + text.substr(0, 60) + (text.size() > 60 ? "...' (" + std::to_string(text.size()) + ")" : "'");
+        const std::string shown = '\'' + text.substr(0, 60) +
+                                  (text.size() > 60 ? "...' (" + std::to_string(text.size()) + ")" : "'");
         Evaluation plain, fast;
         std::uint16_t plain_gerr = 0;
         {
@@ -586,8 +588,9 @@ class FastPasses : public RealEvaluator {
 // Random texts rich in parentheses, signs, inert characters and refused ones.
 TEST_F(FastPasses, ChangeNothingOnShortTexts) {
     const std::string alphabet = "((((()))*/^-+1B2.EXA ";
-    std::vector<std::string> texts = {"*(*(*(1", "-(-(-(X", "/(/(/(1))", "((*(*(1+1B)))^2", "2-((((X))))",
-                                      "*(+(*(-(1B", "((A)(A))", "(( X ))", "SIN(*(*(1)))", "(((1+X)+1)+1)"};
+    std::vector<std::string> texts = {"*(*(*(1",      "-(-(-(X",      "/(/(/(1))", "((*(*(1+1B)))^2",
+                                      "2-((((X))))",  "*(+(*(-(1B",   "((A)(A))",  "(( X ))",
+                                      "SIN(*(*(1)))", "(((1+X)+1)+1)"};
     for (int i = 0; i < 3000; ++i) {
         std::string s;
         const int n = 1 + static_cast<int>(next() % 40);
@@ -600,11 +603,24 @@ TEST_F(FastPasses, ChangeNothingOnShortTexts) {
 // Long insides without a result text that the parentheses wrap level after level, with more
 // text before or after them each time: the passes reuse the reduction of the inside they wrap.
 TEST_F(FastPasses, ChangeNothingOnLongWrappedInsides) {
-    const std::string units[] = {"(1%", "(.", "(PI", "!%(", "(9)", "1(", "-(", "(1+", "(2*", "(1/",
-                                 "(1.5", "(2^", "(-1", "(1E", "(+", "(1B*1)", "(9.9*", "(0/", "(*9", "(/9",
-                                 "(*PI", "(^2", "(/0", "(*1)", "(/2)(", "2.(PI^(", "(*,)2(", "(1%(2*",
-                                 "-+B%-+(", "+(//%B-(-", "-(-1B*", "2..(((%(/(", "%%((/.2(%(",
-                                 ",%(++(-(!(!(+!((", ",)^- .2((^", "^%!2(+(P)^"};
+    const std::string units[] = {"(1%",        "(.",
+                                 "(PI",        "!%(",
+                                 "(9)",        "1(",
+                                 "-(",         "(1+",
+                                 "(2*",        "(1/",
+                                 "(1.5",       "(2^",
+                                 "(-1",        "(1E",
+                                 "(+",         "(1B*1)",
+                                 "(9.9*",      "(0/",
+                                 "(*9",        "(/9",
+                                 "(*PI",       "(^2",
+                                 "(/0",        "(*1)",
+                                 "(/2)(",      "2.(PI^(",
+                                 "(*,)2(",     "(1%(2*",
+                                 "-+B%-+(",    "+(//%B-(-",
+                                 "-(-1B*",     "2..(((%(/(",
+                                 "%%((/.2(%(", ",%(++(-(!(!(+!((",
+                                 ",)^- .2((^", "^%!2(+(P)^"};
     const std::string noise = "()()1234.E+-*/^!%B,PI ";
     std::vector<std::string> texts = {std::string(300, '(') + "1+1B" + std::string(300, ')'),
                                       std::string(400, '(') + "2*" + std::string(200, '(') + "1B"};
@@ -633,14 +649,15 @@ TEST_F(FastPasses, ChangeNothingOnLongWrappedInsides) {
 }
 
 TEST_F(RealEvaluator, RadixAfterFollowsTheDriver) {
-    const std::string texts[] = {"255#h", "", "   ", "1#q#b", "2#5", "a#b#o", "7", std::string(32768, '1') + "#h",
-                                 " 12 #B "};
+    const std::string texts[] = {
+        "255#h", "", "   ", "1#q#b", "2#5", "a#b#o", "7", std::string(32768, '1') + "#h", " 12 #B "};
     for (const auto& text : texts) {
         for (std::uint16_t before : {0, 2}) {
             SetUp();
             xxxx::BIT_HEX_OCT = before;
             evaluate(text);
-            EXPECT_EQ(radix_after(text, before), xxxx::BIT_HEX_OCT) << '\'' << text.substr(0, 20) << "' " << before;
+            EXPECT_EQ(radix_after(text, before), xxxx::BIT_HEX_OCT)
+                << '\'' << text.substr(0, 20) << "' " << before;
         }
     }
 }
@@ -654,7 +671,8 @@ TEST_F(RealEvaluator, KeptReductionIsTheReduction) {
     auto next = [&random] { return random.next(); };
     auto random_text = [&](int longest) { return random.text(alphabet, longest); };
     // Units repeated make the long runs of operators whose results feed each other.
-    const std::string units[] = {"1*", "2*", "1/", "1+", "2^", "1.0/100.0", "3.14159265359", ".", "1B*1", "*9.0E+000"};
+    const std::string units[] = {"1*", "2*",   "1/",       "1+", "2^", "1.0/100.0", "3.14159265359",
+                                 ".",  "1B*1", "*9.0E+000"};
     // text[at, at + length) is the last text's [last_at, last_at + length).
     struct Shared {
         std::size_t at, last_at, length;
@@ -669,12 +687,14 @@ TEST_F(RealEvaluator, KeptReductionIsTheReduction) {
         const std::string fejl = xxxx::FEJL;
         SetUp();
         if (before != 0) xxxx::ERR_EXIT(before);
-        const fast::Outcome o = shared ? kept.reduce(std::string_view(text).substr(0, shared->at), shared->last_at,
-                                                     shared->length, std::string_view(text).substr(shared->at + shared->length))
-                                       : kept.reduce(text, 0, 0, {});
+        const fast::Outcome o =
+            shared ? kept.reduce(std::string_view(text).substr(0, shared->at), shared->last_at,
+                                 shared->length, std::string_view(text).substr(shared->at + shared->length))
+                   : kept.reduce(text, 0, 0, {});
         KeptReduction::put_status(o);
-        const std::string shown = '\'' + text + "' sharing " +
-                                  (shared ? std::to_string(shared->at) + "," + std::to_string(shared->last_at) : "-");
+        const std::string shown =
+            '\'' + text + "' sharing " +
+            (shared ? std::to_string(shared->at) + "," + std::to_string(shared->last_at) : "-");
         EXPECT_EQ(o.result, plain.has_value()) << shown;
         EXPECT_EQ(xxxx::GERR, gerr) << shown;
         EXPECT_EQ(xxxx::FEJL, fejl) << shown;
@@ -700,7 +720,8 @@ TEST_F(RealEvaluator, KeptReductionIsTheReduction) {
                 continue;
             }
             if (text.size() > 8 && next() % 4 == 0) {
-                const std::size_t cut_before = next() % (text.size() / 4), cut_after = next() % (text.size() / 4);
+                const std::size_t cut_before = next() % (text.size() / 4),
+                                  cut_after = next() % (text.size() / 4);
                 const std::string part = text.substr(cut_before, text.size() - cut_before - cut_after);
                 if (!check(kept, part, Shared{0, cut_before, part.size()})) return;
                 text = part;

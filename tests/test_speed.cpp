@@ -25,7 +25,9 @@ std::vector<traps::Trap> bounded_traps() {
 } // namespace
 
 namespace traps {
-void PrintTo(const Trap& t, std::ostream* os) { *os << t.name << " (" << t.input.size() << " characters)"; }
+void PrintTo(const Trap& t, std::ostream* os) {
+    *os << t.name << " (" << t.input.size() << " characters)";
+}
 } // namespace traps
 
 class SpeedGuard : public testing::TestWithParam<traps::Trap> {};

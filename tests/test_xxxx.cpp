@@ -97,8 +97,8 @@ TEST(TextHelpers, DeleteAndCutFollowTheRangeRules) {
     struct Case {
         long pos, count;
         std::string after;
-    } cases[] = {{5, 10, "abcd"}, {7, 1, "abcdef"}, {0, 2, "abcdef"}, {2, 0, "abcdef"},
-                 {2, -1, "abcdef"}, {1, 6, ""}, {2, 2, "adef"}};
+    } cases[] = {{5, 10, "abcd"},   {7, 1, "abcdef"}, {0, 2, "abcdef"}, {2, 0, "abcdef"},
+                 {2, -1, "abcdef"}, {1, 6, ""},       {2, 2, "adef"}};
     for (const auto& c : cases) {
         std::string s = "abcdef";
         STRDELETE(s, c.pos, c.count);
@@ -117,7 +117,7 @@ TEST(TextPrimitives, InsertAndMoveClampPositions) {
         std::string ins;
         long pos;
         std::string after;
-    } cases[] = {{"XY", 1, "XYabc"}, {"XY", 0, "XYabc"}, {"XY", -5, "XYabc"}, {"XY", 2, "aXYbc"},
+    } cases[] = {{"XY", 1, "XYabc"}, {"XY", 0, "XYabc"},  {"XY", -5, "XYabc"}, {"XY", 2, "aXYbc"},
                  {"XY", 4, "abcXY"}, {"XY", 99, "abcXY"}, {"", 2, "abc"}};
     for (const auto& c : cases) {
         std::string v = "abc";
@@ -236,12 +236,24 @@ TEST(ConvertExpression, RadixTable) {
         std::uint16_t radix;
         std::string in, out;
     } cases[] = {
-        {1, "5", "101"},       {1, "2", "10"},          {1, "1", "01"},   {1, "0", "00"},
-        {2, "8", "10"},        {2, "7", "07"},          {2, "511", "777"}, {3, "255", "FF"},
-        {3, "  255  ", "FF"},  {3, "15", "0F"},         {3, "16", "10"},  {3, "4096", "1000"},
-        {3, "2147483647", "7FFFFFFF"},                  {3, "FFH", "FF"},
+        {1, "5", "101"},
+        {1, "2", "10"},
+        {1, "1", "01"},
+        {1, "0", "00"},
+        {2, "8", "10"},
+        {2, "7", "07"},
+        {2, "511", "777"},
+        {3, "255", "FF"},
+        {3, "  255  ", "FF"},
+        {3, "15", "0F"},
+        {3, "16", "10"},
+        {3, "4096", "1000"},
+        {3, "2147483647", "7FFFFFFF"},
+        {3, "FFH", "FF"},
         // Negative values are written as their 32-bit two's complement.
-        {3, "-4", "FFFFFFFC"}, {1, "-1", "11111111111111111111111111111111"}, {2, "-1", "37777777777"},
+        {3, "-4", "FFFFFFFC"},
+        {1, "-1", "11111111111111111111111111111111"},
+        {2, "-1", "37777777777"},
     };
     for (const auto& c : cases) {
         reset_status();
@@ -259,10 +271,8 @@ TEST(ConvertExpression, FailuresKeepTheTrimmedText) {
         std::string in, out;
         std::uint16_t error;
     } cases[] = {
-        {3, " 1.5 ", "1.5", 20},
-        {1, "1.000000000000E+000", "1.000000000000E+000", 20},
-        {1, "", "", 20},
-        {4, " 255 ", "255", 21},
+        {3, " 1.5 ", "1.5", 20}, {1, "1.000000000000E+000", "1.000000000000E+000", 20},
+        {1, "", "", 20},         {4, " 255 ", "255", 21},
         {0, "7", "7", 21},
     };
     for (const auto& c : cases) {

@@ -284,13 +284,16 @@ int main(int argc, char** argv) {
     Options opt;
     std::string problem;
     switch (parse(argc, argv, opt, problem)) {
-    case Action::Help: return print(kUsage);
-    case Action::Version: return print("tavrenos-eval " TAVRENOS_VERSION "\n");
+    case Action::Help:
+        return print(kUsage);
+    case Action::Version:
+        return print("tavrenos-eval " TAVRENOS_VERSION "\n");
     case Action::Usage:
         std::fprintf(stderr, "tavrenos-eval: %s\nTry 'tavrenos-eval --help' for more information.\n",
                      problem.c_str());
         return 2;
-    case Action::Run: break;
+    case Action::Run:
+        break;
     }
     return run(opt);
 }

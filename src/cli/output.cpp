@@ -30,7 +30,9 @@ void append_utf8(std::string& out, unsigned char c) {
     }
 }
 
-bool is_control(unsigned char c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+bool is_control(unsigned char c) {
+    return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
 
 // A text for a person: each byte its Latin-1 character in UTF-8; with visible, the control
 // characters (C0, DEL and C1) as \xNN, so that none reaches a terminal as a command.
@@ -64,7 +66,9 @@ std::size_t plain_start(std::string_view s) {
     for (; k + 8 <= s.size(); k += 8) {
         std::uint64_t v;
         std::memcpy(&v, s.data() + k, 8);
-        if ((v & high) | has_below(v, 0x20) | has_below(v ^ ('"' * ones), 1) | has_below(v ^ ('\\' * ones), 1)) break;
+        if ((v & high) | has_below(v, 0x20) | has_below(v ^ ('"' * ones), 1) |
+            has_below(v ^ ('\\' * ones), 1))
+            break;
     }
     while (k < s.size() && kJsonPlain[static_cast<unsigned char>(s[k])]) ++k;
     return k;
@@ -81,13 +85,27 @@ void append_json_string(std::string& out, std::string_view s) {
         out.append(s, plain, k - plain);
         plain = k + 1;
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 out += "\\u00";
@@ -108,7 +126,9 @@ template <class Number> void append_number(std::string& out, Number v) {
     out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
 }
 
-const char* colour_name(std::uint32_t c) { return c == calc::clRed ? "red" : c == calc::clGreen ? "green" : "other"; }
+const char* colour_name(std::uint32_t c) {
+    return c == calc::clRed ? "red" : c == calc::clGreen ? "green" : "other";
+}
 
 // The JSON object of a request, on one line. A shortened input is followed by the length of
 // the whole line.
@@ -171,9 +191,15 @@ void write_value(std::string& out, const Shown& s, const calc::Outcome& o, bool 
 
 void write_answer(std::string& out, Style style, const Line& line, const Shown& s, const calc::Outcome& o) {
     switch (style.form) {
-    case Form::Readable: write_readable(out, line, s, style.visible); break;
-    case Form::Json: write_json(out, line, s, o); break;
-    case Form::Value: write_value(out, s, o, style.visible); break;
+    case Form::Readable:
+        write_readable(out, line, s, style.visible);
+        break;
+    case Form::Json:
+        write_json(out, line, s, o);
+        break;
+    case Form::Value:
+        write_value(out, s, o, style.visible);
+        break;
     }
 }
 

@@ -71,9 +71,9 @@ bool READ_INTEGER(std::string& LINE_REC, std::int32_t& NUMBER);
 bool read_integer(std::string_view LINE_REC, std::int32_t& NUMBER); // the same, on a view of the text
 
 // Real result text.
-std::string real_text(double x, int width);             // the real text of a width (20 or 16)
-std::string real_literal(double x);                     // the real text of width 20, trimmed
-std::string int_text(std::int64_t v, int width);        // the integer text of a width
-std::string PUT_NO_IN(std::string SOBUFF);              // the display form of a finished result
+std::string real_text(double x, int width);      // the real text of a width (20 or 16)
+std::string real_literal(double x);              // the real text of width 20, trimmed
+std::string int_text(std::int64_t v, int width); // the integer text of a width
+std::string PUT_NO_IN(std::string SOBUFF);       // the display form of a finished result
 
 } // namespace Rlib

@@ -38,7 +38,9 @@ std::int32_t read_or_zero(std::string_view text) {
     return value;
 }
 
-std::int32_t YIX(std::int32_t I1, std::int32_t I2) { return power_of(I1, I2); }
+std::int32_t YIX(std::int32_t I1, std::int32_t I2) {
+    return power_of(I1, I2);
+}
 
 std::int32_t power_of(std::int64_t base, std::int32_t I2) {
     const std::int32_t ISI = base < 0 ? -1 : 1;
@@ -59,7 +61,9 @@ std::int32_t power_of(std::int64_t base, std::int32_t I2) {
     return static_cast<std::int32_t>(ISI * IR);
 }
 
-std::int32_t MULT(std::int32_t I1, std::int32_t I2) { return checked(std::int64_t{I1} * std::int64_t{I2}); }
+std::int32_t MULT(std::int32_t I1, std::int32_t I2) {
+    return checked(std::int64_t{I1} * std::int64_t{I2});
+}
 
 std::int32_t DIV_P(std::int32_t I1, std::int32_t I2) {
     if (I2 == 0) {
@@ -83,9 +87,13 @@ std::int32_t MQD(std::int32_t I1, std::int32_t I2) {
     return I1 % I2;         // the sign of the dividend
 }
 
-std::int32_t ADD(std::int32_t I1, std::int32_t I2) { return checked(std::int64_t{I1} + std::int64_t{I2}); }
+std::int32_t ADD(std::int32_t I1, std::int32_t I2) {
+    return checked(std::int64_t{I1} + std::int64_t{I2});
+}
 
-std::int32_t MINUS(std::int32_t I1, std::int32_t I2) { return checked(std::int64_t{I1} - std::int64_t{I2}); }
+std::int32_t MINUS(std::int32_t I1, std::int32_t I2) {
+    return checked(std::int64_t{I1} - std::int64_t{I2});
+}
 
 // DOOPER from in into out, as a stream: out holds the text left of the scan (what the class has
 // written so far) and the rest of in is the text right of it. The left operand of an operator

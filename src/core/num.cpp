@@ -19,8 +19,12 @@ double round_half_even(double x) {
 }
 
 namespace {
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 } // namespace
 
 bool parse_int32(std::string_view s, std::int32_t& value) {
@@ -36,7 +40,8 @@ bool parse_int32(std::string_view s, std::int32_t& value) {
         if (v > std::int64_t{1} << 31) v = (std::int64_t{1} << 31) + 1; // saturate: out of range anyway
     }
     if (neg) v = -v;
-    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) return false;
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        return false;
     value = static_cast<std::int32_t>(v);
     return true;
 }
@@ -132,7 +137,9 @@ bool parse_real(std::string_view s, double& value) {
     return true;
 }
 
-std::string int_text(std::int64_t v) { return std::string(int_chars(v).view()); }
+std::string int_text(std::int64_t v) {
+    return std::string(int_chars(v).view());
+}
 
 IntText int_chars(std::int64_t v) {
     IntText t;

@@ -34,11 +34,16 @@ std::string apply_function(std::uint16_t number, double MELRES) {
         double r = std::log(MELRES);
         return real_text(number == 1 ? r : r / LN10, 20);
     }
-    case 3: return real_text(R_TAN(MELRES), 20);
-    case 4: return real_text(std::cos(MELRES), 20);
-    case 5: return real_text(std::sin(MELRES), 20);
-    case 6: return real_text(std::exp(MELRES), 20);
-    case 7: return real_text(std::sqrt(MELRES), 20);
+    case 3:
+        return real_text(R_TAN(MELRES), 20);
+    case 4:
+        return real_text(std::cos(MELRES), 20);
+    case 5:
+        return real_text(std::sin(MELRES), 20);
+    case 6:
+        return real_text(std::exp(MELRES), 20);
+    case 7:
+        return real_text(std::sqrt(MELRES), 20);
     case 8: {
         double r = num::round_half_even(MELRES);
         // Only values of the signed 64-bit range can be written as an integer.
@@ -48,9 +53,13 @@ std::string apply_function(std::uint16_t number, double MELRES) {
         }
         return int_text(static_cast<std::int64_t>(r), 20);
     }
-    case 9: return real_text(std::atan(MELRES), 20);
-    case 10: return real_text(std::fabs(MELRES), 20);
-    default: xxxx::ERR_EXIT(9); return {};
+    case 9:
+        return real_text(std::atan(MELRES), 20);
+    case 10:
+        return real_text(std::fabs(MELRES), 20);
+    default:
+        xxxx::ERR_EXIT(9);
+        return {};
     }
 }
 
@@ -144,7 +153,8 @@ bool apply_power(const txt::GapText& t, int I1, int& K1, std::string& BUI) {
 } // namespace pass
 
 std::uint16_t CMDNUMBER(const std::string& COMMAND) {
-    static const char* const names[] = {"LN", "LOG", "TAN", "COS", "SIN", "EXP", "SQRT", "ROUND", "ARCTAN", "ABS"};
+    static const char* const names[] = {"LN",  "LOG",  "TAN",   "COS",    "SIN",
+                                        "EXP", "SQRT", "ROUND", "ARCTAN", "ABS"};
     const int n = txt::len(COMMAND);
     if (n < 2 || n > 6) return 65535;
     for (std::uint16_t k = 0; k < 10; ++k) {
@@ -153,7 +163,9 @@ std::uint16_t CMDNUMBER(const std::string& COMMAND) {
     return 65535;
 }
 
-double R_TAN(double ARG) { return std::sin(ARG) / std::cos(ARG); }
+double R_TAN(double ARG) {
+    return std::sin(ARG) / std::cos(ARG);
+}
 
 std::atomic<bool> fast_passes = true;
 

@@ -27,7 +27,11 @@ inline constexpr txt::CharSet ABC{"ABCDEFGHIJKLMNOPQRSTUVWXYZ"};
 
 // Whether a pass whose "(" stands at J1 and whose ")" at K1 (I1 + 1 when there is none) has a name
 // before it or a power after it: the two steps that take the inside's text away.
-inline bool name_before(const txt::GapText& t, int J1) { return J1 - 1 > 1 && ABC(t.at(J1 - 1)); }
-inline bool power_after(const txt::GapText& t, int I1, int K1) { return K1 + 1 < I1 && t.at(K1 + 1) == '^'; }
+inline bool name_before(const txt::GapText& t, int J1) {
+    return J1 - 1 > 1 && ABC(t.at(J1 - 1));
+}
+inline bool power_after(const txt::GapText& t, int I1, int K1) {
+    return K1 + 1 < I1 && t.at(K1 + 1) == '^';
+}
 
 } // namespace Rlib::pass

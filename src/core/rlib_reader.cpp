@@ -16,7 +16,9 @@ void STRREADD(const std::string& ST, long START, long STOP, double& VALU) {
     }
 }
 
-void STRIREAD(const std::string& ST, long START, long STOP, std::int32_t& VALU) { STRREAD(ST, START, STOP, VALU); }
+void STRIREAD(const std::string& ST, long START, long STOP, std::int32_t& VALU) {
+    STRREAD(ST, START, STOP, VALU);
+}
 
 // The decimal reader READ_REAL falls back on: at most ten digits (or "!") after the sign. The
 // count handed to the conversion includes the character that stopped the scan, so a text cut
@@ -46,7 +48,9 @@ bool read_integer(std::string_view LINE_REC, std::int32_t& NUMBER) {
 
 namespace {
 
-bool digit(char c) { return TAL_SET(c); }
+bool digit(char c) {
+    return TAL_SET(c);
+}
 
 // n! as a product of doubles; it is infinite from 171! on, so the loop stops there.
 double factorial(std::int64_t n) {
@@ -132,6 +136,8 @@ bool read_real(std::string_view s, double& NUMBER) {
     return false;
 }
 
-bool READ_REAL(std::string LINE_REC, double& NUMBER) { return read_real(LINE_REC, NUMBER); }
+bool READ_REAL(std::string LINE_REC, double& NUMBER) {
+    return read_real(LINE_REC, NUMBER);
+}
 
 } // namespace Rlib

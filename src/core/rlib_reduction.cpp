@@ -8,7 +8,9 @@
 
 namespace Rlib {
 
-int BACKSEARCH(const std::string& SIM_EX, int /*SIML*/, int SIMS) { return scan::back(SIM_EX, SIMS); }
+int BACKSEARCH(const std::string& SIM_EX, int /*SIML*/, int SIMS) {
+    return scan::back(SIM_EX, SIMS);
+}
 
 int FORWSEARCH(const std::string& SIM_EX, int SIM_LEN, int SIM_START) {
     return scan::forw(SIM_EX, SIM_LEN, SIM_START);
@@ -24,7 +26,9 @@ double YIX(double I1, double I2) {
     return SIG * std::exp(RES);
 }
 
-double MULT(double I1, double I2) { return I1 * I2; }
+double MULT(double I1, double I2) {
+    return I1 * I2;
+}
 
 double DIV_P(double I1, double I2) {
     if (I2 == 0) {
@@ -60,7 +64,9 @@ std::string DOOPER(std::string I_BUFF, char OPER, STRFUNC FUNC) {
             xxxx::ERR_EXIT(16);
             I1 = 0.0;
         }
-        if (!read_real(std::string_view(in).substr(static_cast<std::size_t>(IPOS), static_cast<std::size_t>(IEND - IPOS)), I2)) {
+        if (!read_real(std::string_view(in).substr(static_cast<std::size_t>(IPOS),
+                                                   static_cast<std::size_t>(IEND - IPOS)),
+                       I2)) {
             xxxx::ERR_EXIT(16);
             I2 = 0.0;
         }

@@ -99,7 +99,9 @@ std::string real_literal(double x) {
     return std::string(buf, write_real(x, 20, buf));
 }
 
-std::string int_text(std::int64_t v, int width) { return right_align(num::int_text(v), width); }
+std::string int_text(std::int64_t v, int width) {
+    return right_align(num::int_text(v), width);
+}
 
 std::string PUT_NO_IN(std::string SOBUFF) {
     std::string PSTR;

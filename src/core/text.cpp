@@ -6,7 +6,9 @@
 
 namespace txt {
 
-std::string slice(std::string_view s, long first, long count) { return std::string(slice_view(s, first, count)); }
+std::string slice(std::string_view s, long first, long count) {
+    return std::string(slice_view(s, first, count));
+}
 
 GapText::GapText(std::string_view s) : buf_(s), gap_begin_(s.size()), gap_end_(s.size()) {}
 
@@ -101,7 +103,8 @@ void EndsText::assign(std::string_view s) {
 void EndsText::regrow(std::size_t front, std::size_t back) {
     const std::size_t n = size();
     std::vector<char> grown(front + n + back);
-    std::copy(buf_.begin() + static_cast<std::ptrdiff_t>(begin_), buf_.begin() + static_cast<std::ptrdiff_t>(end_),
+    std::copy(buf_.begin() + static_cast<std::ptrdiff_t>(begin_),
+              buf_.begin() + static_cast<std::ptrdiff_t>(end_),
               grown.begin() + static_cast<std::ptrdiff_t>(front));
     buf_ = std::move(grown);
     begin_ = front;

@@ -17,13 +17,17 @@ namespace txt {
 inline char at(std::string_view s, long p) {
     return (p >= 1 && static_cast<std::size_t>(p) <= s.size()) ? s[static_cast<std::size_t>(p - 1)] : '\0';
 }
-inline int len(std::string_view s) { return static_cast<int>(s.size()); }
+inline int len(std::string_view s) {
+    return static_cast<int>(s.size());
+}
 
 // The characters from position first (counted from 1) that are count long, cut at the end of the
 // text; a start below 1 counts as 1.
 std::string slice(std::string_view s, long first, long count);
 // Positions first..last inclusive, empty when last < first.
-inline std::string span(std::string_view s, long first, long last) { return slice(s, first, last - first + 1); }
+inline std::string span(std::string_view s, long first, long last) {
+    return slice(s, first, last - first + 1);
+}
 // The same characters as slice and span, as a view of s.
 inline std::string_view slice_view(std::string_view s, long first, long count) {
     if (first < 1) {
@@ -56,7 +60,9 @@ class CharSet {
     std::array<bool, 256> has_;
 };
 
-inline constexpr bool is_sign(char c) { return c == '+' || c == '-'; }
+inline constexpr bool is_sign(char c) {
+    return c == '+' || c == '-';
+}
 
 // A text with a movable gap: reads by position like a string, and a splice costs the distance
 // the gap moves. The passes that rewrite an expression splice mostly left to right (or right to
@@ -95,8 +101,12 @@ class GapText {
     std::size_t gap_end_ = 0;
 };
 
-inline char at(const GapText& t, long p) { return t.at(p); }
-inline int len(const GapText& t) { return t.size(); }
+inline char at(const GapText& t, long p) {
+    return t.at(p);
+}
+inline int len(const GapText& t) {
+    return t.size();
+}
 
 // A text that is edited at its two ends: one block with room before and after it, so that
 // replacing characters at either end costs only those characters, and the whole text reads as

@@ -24,28 +24,45 @@ std::string_view message_of(std::uint16_t number) {
     using namespace std::string_view_literals;
     switch (number) {
     case 9:
-    case 17: return " Error occured. Empty runstring."sv;
-    case 10: return " Error occured. Invalid start value of FOR loop."sv;
-    case 11: return " Error occured. Invalid end value of FOR loop."sv;
-    case 16: return " Error occured. Invalid real in string."sv;
+    case 17:
+        return " Error occured. Empty runstring."sv;
+    case 10:
+        return " Error occured. Invalid start value of FOR loop."sv;
+    case 11:
+        return " Error occured. Invalid end value of FOR loop."sv;
+    case 16:
+        return " Error occured. Invalid real in string."sv;
     case 18:
-    case 19: return " Error occured. Invalid integer in string."sv;
-    case 20: return " Error occured. Invalid characters in runstring."sv;
-    case 21: return " NOT IMPLEMENTED YET."sv;
-    case 30: return " Error occured. Frac. power of neg. reals not allowed."sv;
-    case 31: return " Error occured. Underflow occured in power."sv;
-    case 32: return " Error occured. Overflow occured in power."sv;
-    case 33: return " Error occured. Cannot divide with zero."sv;
-    case 34: return " Error occured. Negative arg to LN or LOG."sv;
-    case 36: return " Error occured. Integer overflow."sv;
-    case 39: return " Error occured. Runstring TOO long."sv;
-    default: return " ERROR OCCURED ERROR NUMBER :????"sv;
+    case 19:
+        return " Error occured. Invalid integer in string."sv;
+    case 20:
+        return " Error occured. Invalid characters in runstring."sv;
+    case 21:
+        return " NOT IMPLEMENTED YET."sv;
+    case 30:
+        return " Error occured. Frac. power of neg. reals not allowed."sv;
+    case 31:
+        return " Error occured. Underflow occured in power."sv;
+    case 32:
+        return " Error occured. Overflow occured in power."sv;
+    case 33:
+        return " Error occured. Cannot divide with zero."sv;
+    case 34:
+        return " Error occured. Negative arg to LN or LOG."sv;
+    case 36:
+        return " Error occured. Integer overflow."sv;
+    case 39:
+        return " Error occured. Runstring TOO long."sv;
+    default:
+        return " ERROR OCCURED ERROR NUMBER :????"sv;
     }
 }
 
 } // namespace
 
-Status saved_status() { return {GERR, FEJL, ERR_OCC, REPORTED, BIT_HEX_OCT}; }
+Status saved_status() {
+    return {GERR, FEJL, ERR_OCC, REPORTED, BIT_HEX_OCT};
+}
 
 void restore_status(const Status& status) {
     GERR = status.GERR;
@@ -55,7 +72,9 @@ void restore_status(const Status& status) {
     BIT_HEX_OCT = status.BIT_HEX_OCT;
 }
 
-const char* error_message(std::uint16_t number) { return message_of(number).data(); }
+const char* error_message(std::uint16_t number) {
+    return message_of(number).data();
+}
 
 void ERR_EXIT(std::uint16_t ERR_M) {
     GERR = ERR_M;
@@ -66,7 +85,9 @@ void ERR_EXIT(std::uint16_t ERR_M) {
     ERR_OCC = true;
 }
 
-int STRLEN(const std::string& ST) { return txt::len(ST); }
+int STRLEN(const std::string& ST) {
+    return txt::len(ST);
+}
 
 void SETSTRLEN(std::string& ST, int LL) {
     if (LL < 0) LL = 0;
@@ -88,7 +109,9 @@ std::string STRRTRIM(const std::string& ST) {
     return i == std::string::npos ? std::string{} : ST.substr(0, i + 1);
 }
 
-std::string trim(const std::string& ST) { return std::string(txt::trimmed(ST)); } // one copy, not two
+std::string trim(const std::string& ST) {
+    return std::string(txt::trimmed(ST));
+} // one copy, not two
 
 void trim_blanks(std::string& ST) {
     ST.erase(ST.find_last_not_of(' ') + 1); // npos + 1 is 0: a text of blanks only goes whole
@@ -112,7 +135,9 @@ void CHR_ERASE(std::string& ST80, char CHE, int& II) {
     II = txt::len(ST80);
 }
 
-void FJERN_BLANKE(std::string& ST80, int& II) { CHR_ERASE(ST80, ' ', II); }
+void FJERN_BLANKE(std::string& ST80, int& II) {
+    CHR_ERASE(ST80, ' ', II);
+}
 
 void read_decimal(std::string_view slice, std::int32_t& VALU) {
     if (!num::parse_int32(slice, VALU)) {
@@ -135,7 +160,9 @@ int digit_value(char c) {
 
 // A radix literal may have only as many digits as keep the place value of the next digit
 // (radix to the power of the digit count) below 2^31; longer ones are refused.
-int max_digits(int radix) { return radix == 2 ? 30 : radix == 8 ? 10 : 7; }
+int max_digits(int radix) {
+    return radix == 2 ? 30 : radix == 8 ? 10 : 7;
+}
 
 } // namespace
 
@@ -159,7 +186,8 @@ bool plain_decimal(std::string_view s, std::int32_t& NUMBER) {
         value = value * 10 + digit;
     }
     if (s.front() == '-') value = -value;
-    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) return false;
+    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+        return false;
     NUMBER = static_cast<std::int32_t>(value);
     return true;
 }

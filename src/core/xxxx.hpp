@@ -14,10 +14,10 @@ namespace xxxx {
 
 // Evaluation status. One calculation at a time uses it; it is per thread so that tests and
 // tools may evaluate on several threads at once.
-extern thread_local std::uint16_t GERR;    // number of the last error reported
-extern thread_local std::string FEJL;      // message of the last error reported
-extern thread_local bool ERR_OCC;          // an error has been reported since the last reset
-extern thread_local std::uint16_t REPORTED; // number of the last error reported with its message
+extern thread_local std::uint16_t GERR;        // number of the last error reported
+extern thread_local std::string FEJL;          // message of the last error reported
+extern thread_local bool ERR_OCC;              // an error has been reported since the last reset
+extern thread_local std::uint16_t REPORTED;    // number of the last error reported with its message
 extern thread_local std::uint16_t BIT_HEX_OCT; // requested output radix: 0 none, 1 bin, 2 oct, 3 hex
 
 // The whole evaluation status of this thread as one value: saved before a calculation that may

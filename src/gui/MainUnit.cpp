@@ -251,9 +251,13 @@ TMainForm::~TMainForm() {
     worker_.reset(); // before the controls that a result would be shown on
 }
 
-std::uint32_t TMainForm::Color() const { return gui::colour_value(palette().color(QPalette::Window)); }
+std::uint32_t TMainForm::Color() const {
+    return gui::colour_value(palette().color(QPalette::Window));
+}
 
-void TMainForm::SetColor(std::uint32_t color) { gui::set_background(*this, color); }
+void TMainForm::SetColor(std::uint32_t color) {
+    gui::set_background(*this, color);
+}
 
 void TMainForm::ComboBox1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift) {
     (void)Sender;

@@ -34,7 +34,9 @@ TForm1::TForm1(QWidget* owner) : QDialog(owner) {
     FormCreate();
 }
 
-void TForm1::SetColor(std::uint32_t color) { gui::set_background(*this, color); }
+void TForm1::SetColor(std::uint32_t color) {
+    gui::set_background(*this, color);
+}
 
 QStringList TForm1::lines() {
     return {

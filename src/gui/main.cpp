@@ -47,7 +47,8 @@ void read_command_line(const QCoreApplication& app) {
         parser.isSet(QStringLiteral("version")))
         parser.process(app); // prints what was asked for and ends the program
     if (!parser.positionalArguments().isEmpty())
-        usage_error(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()));
+        usage_error(
+            QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().constFirst()));
 }
 
 } // namespace

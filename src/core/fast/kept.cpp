@@ -22,8 +22,12 @@ namespace {
 constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 constexpr std::size_t kUnset = std::numeric_limits<std::size_t>::max();
 
-std::int64_t sz(std::size_t n) { return static_cast<std::int64_t>(n); }
-std::size_t ix(std::int64_t n) { return static_cast<std::size_t>(n); }
+std::int64_t sz(std::size_t n) {
+    return static_cast<std::int64_t>(n);
+}
+std::size_t ix(std::int64_t n) {
+    return static_cast<std::size_t>(n);
+}
 
 // Puts the evaluation status back as it found it when it goes out of scope.
 class Quiet {
@@ -81,7 +85,8 @@ void LeastOf::grow(std::int64_t id) {
     size_ = size;
     base_ = lo - (sz(size) - (hi - lo)) / 2;
     tree_.assign(2 * size_, kNone);
-    for (std::size_t k = 0; k < old_leaves.size(); ++k) tree_[size_ + ix(old_base - base_) + k] = old_leaves[k];
+    for (std::size_t k = 0; k < old_leaves.size(); ++k)
+        tree_[size_ + ix(old_base - base_) + k] = old_leaves[k];
     for (std::size_t k = size_ - 1; k > 0; --k) tree_[k] = std::min(tree_[2 * k], tree_[2 * k + 1]);
 }
 
@@ -132,8 +137,8 @@ struct KeptReduction::Stage::Resync {
     std::int64_t met_at = 0;       // the new input index of the state
 };
 
-bool KeptReduction::Stage::meets(std::string_view in, const SharedPart& c, std::string_view out, std::int64_t i,
-                                 std::size_t& cursor, Resync& r) const {
+bool KeptReduction::Stage::meets(std::string_view in, const SharedPart& c, std::string_view out,
+                                 std::int64_t i, std::size_t& cursor, Resync& r) const {
     const std::int64_t at = i - c.new_at + c.old_at; // the same place in the old input
     if (at < 1 || (at < c.old_at && !c.from_start) || at > c.old_at + c.length) return false;
     const std::int64_t hi = c.to_end ? kNever : c.old_at + c.length - 1; // the old run may read below hi
@@ -146,7 +151,10 @@ bool KeptReduction::Stage::meets(std::string_view in, const SharedPart& c, std::
         std::size_t lo_k = 0, hi_k = n;
         while (lo_k < hi_k) {
             const std::size_t mid = (lo_k + hi_k) / 2;
-            if (op(mid) < at) lo_k = mid + 1; else hi_k = mid;
+            if (op(mid) < at)
+                lo_k = mid + 1;
+            else
+                hi_k = mid;
         }
         q = lo_k;
     }
@@ -167,7 +175,8 @@ bool KeptReduction::Stage::meets(std::string_view in, const SharedPart& c, std::
             return static_cast<unsigned char>(out_[ix(pos)]);
         }
         const std::int64_t k = pos - (from + 1);
-        if (with_last && k < sz(steps_[last].written.size())) return static_cast<unsigned char>(steps_[last].written[ix(k)]);
+        if (with_last && k < sz(steps_[last].written.size()))
+            return static_cast<unsigned char>(steps_[last].written[ix(k)]);
         const std::int64_t copied = with_last ? end(last) + (k - sz(steps_[last].written.size())) : k;
         if ((copied < c.old_at && !c.from_start) || copied < 0 || copied >= j) return -1;
         return static_cast<unsigned char>(in[ix(copied - c.old_at + c.new_at)]);
@@ -185,7 +194,7 @@ bool KeptReduction::Stage::meets(std::string_view in, const SharedPart& c, std::
     if (first_read < length_at) {
         const std::int64_t exact = length_at - first_read - 1; // the characters after the first read
         if (exact > sz(out.size())) return false;
-        const std::int64_t mine = sz(out.size()) - exact - 1;   // the new run's character there (-1: none)
+        const std::int64_t mine = sz(out.size()) - exact - 1; // the new run's character there (-1: none)
         const int theirs = first_read >= 0 ? old_char(q - 1, has_last, at, first_read) : -1;
         const bool mine_stops = mine < 0 || !operand_char(out[ix(mine)]);
         const bool theirs_stops = first_read < 0 || (theirs >= 0 && !operand_char(static_cast<char>(theirs)));
@@ -200,7 +209,9 @@ bool KeptReduction::Stage::meets(std::string_view in, const SharedPart& c, std::
     if (len > sz(out.size())) return false;
     // From the right: a result that differs differs in its last digits.
     for (std::int64_t k = 1; k <= len; ++k) {
-        if (old_char(q - 1, has_last, at, length_at - k) != static_cast<unsigned char>(out[out.size() - ix(k)])) return false;
+        if (old_char(q - 1, has_last, at, length_at - k) !=
+            static_cast<unsigned char>(out[out.size() - ix(k)]))
+            return false;
     }
 
     // The stretch: the old steps whose reads stay below hi.
@@ -234,7 +245,8 @@ bool KeptReduction::Stage::meets(std::string_view in, const SharedPart& c, std::
     // The old output is taken up to where the steps after the stretch rewrote it (from the window
     // on at the least; those steps go, and their part of the input is run over again); the rest of
     // the state at the stretch's end is made from its last step and the input.
-    const std::int64_t kept_end = std::max(stretch_end < n ? std::min(results_from(stretch_end), length_end) : length_end, window0);
+    const std::int64_t kept_end =
+        std::max(stretch_end < n ? std::min(results_from(stretch_end), length_end) : length_end, window0);
     if (kept_end > sz(out_.size())) return false;
     for (std::int64_t pos = kept_end; pos < length_end; ++pos) {
         const int ch = old_char(last2, has_last2, input_end, pos);
@@ -293,8 +305,9 @@ void KeptReduction::Stage::restart(std::string_view out, std::vector<Step>& step
 void KeptReduction::Stage::trim(std::size_t k) {
     Step& s = steps_[k];
     // Stored less out_off_, like the values of results_at_.
-    const std::int64_t later = k + 1 < steps_.size() ? results_at_.least(first_id_ + sz(k) + 1, first_id_ + sz(steps_.size()))
-                                                      : LeastOf::kNone;
+    const std::int64_t later = k + 1 < steps_.size()
+                                   ? results_at_.least(first_id_ + sz(k) + 1, first_id_ + sz(steps_.size()))
+                                   : LeastOf::kNone;
     const std::int64_t from = std::min(s.result_at, later) - 1;
     if (from <= s.readable_from) return;
     s.written.erase(0, ix(from - s.readable_from));
@@ -302,7 +315,7 @@ void KeptReduction::Stage::trim(std::size_t k) {
 }
 
 SharedPart KeptReduction::Stage::advance(std::string_view in, const SharedPart& c, char OPER, STRFUNC FUNC,
-                                        std::size_t& work) {
+                                         std::size_t& work) {
     std::vector<Step> fresh;
     std::string pre;
     pre.push_back(in[0]); // the first character is never an operator
@@ -392,7 +405,9 @@ Outcome KeptReduction::Sum::run(std::string_view in, const SharedPart& c, std::s
         const std::int64_t hi = c.to_end ? kNever : c.old_at + c.length - 1;
         for (Reading& r : readings_) {
             auto& ts = r.terms;
-            while (!ts.empty() && !(ts.front().at + off_ < 0 ? c.from_start : ts.front().at + off_ >= c.old_at)) r.pop_front();
+            while (!ts.empty() &&
+                   !(ts.front().at + off_ < 0 ? c.from_start : ts.front().at + off_ >= c.old_at))
+                r.pop_front();
             while (!ts.empty() && !(ts.back().next + off_ < hi)) r.pop_back();
         }
         std::erase_if(readings_, [](const Reading& r) { return r.terms.empty(); });
@@ -412,7 +427,10 @@ Outcome KeptReduction::Sum::run(std::string_view in, const SharedPart& c, std::s
                 std::size_t a = 0, b = ts.size();
                 while (a < b) {
                     const std::size_t mid = (a + b) / 2;
-                    if (ts[mid].at + off_ < at) a = mid + 1; else b = mid;
+                    if (ts[mid].at + off_ < at)
+                        a = mid + 1;
+                    else
+                        b = mid;
                 }
                 if (a < ts.size() && ts[a].at + off_ == at) {
                     met = k;
@@ -472,7 +490,8 @@ Outcome KeptReduction::Sum::run(std::string_view in, const SharedPart& c, std::s
     return o;
 }
 
-Outcome KeptReduction::reduce(std::string_view head, std::size_t from, std::size_t length, std::string_view tail) {
+Outcome KeptReduction::reduce(std::string_view head, std::size_t from, std::size_t length,
+                              std::string_view tail) {
     // What each step reports is told apart by clearing the error numbers before it; the status
     // is put back after them all.
     const Quiet quiet;
@@ -498,9 +517,11 @@ Outcome KeptReduction::reduce(std::string_view head, std::size_t from, std::size
     work_ = 0;
     if constexpr (kCheckContracts) {
         const std::string_view v = text_.view();
-        check(!v.empty() && v.front() != ' ' && v.back() != ' ', "kept reduction", "the text is empty or not trimmed");
+        check(!v.empty() && v.front() != ' ' && v.back() != ' ', "kept reduction",
+              "the text is empty or not trimmed");
         if (affordable(calls_ + 1, v.size())) {
-            for (char ch : v) check(LEGAL_CHARS(ch), "kept reduction", "the text holds a character the reduction refuses");
+            for (char ch : v)
+                check(LEGAL_CHARS(ch), "kept reduction", "the text holds a character the reduction refuses");
         }
     }
     c = stages_[0].advance(text_.view(), c, '^', YIX, work_);
@@ -523,10 +544,11 @@ void KeptReduction::check_outcome(const Outcome& o) {
     const bool result = SIMPLE_OPERATION(std::string(text_.view())).has_value();
     if (result != o.result || xxxx::GERR != o.gerr || xxxx::REPORTED != o.reported) {
         contract_failed("kept reduction", "'" + std::string(text_.view().substr(0, 200)) + "' reduces to " +
-                                              (result ? "a result" : "no result") + " with errors " + std::to_string(xxxx::GERR) +
-                                              ", " + std::to_string(xxxx::REPORTED) + "; kept: " +
-                                              (o.result ? "a result" : "no result") + " with " + std::to_string(o.gerr) + ", " +
-                                              std::to_string(o.reported));
+                                              (result ? "a result" : "no result") + " with errors " +
+                                              std::to_string(xxxx::GERR) + ", " +
+                                              std::to_string(xxxx::REPORTED) +
+                                              "; kept: " + (o.result ? "a result" : "no result") + " with " +
+                                              std::to_string(o.gerr) + ", " + std::to_string(o.reported));
     }
     const std::string why = differs_from_fresh();
     if (!why.empty()) contract_failed("kept runs", why);
@@ -539,21 +561,26 @@ std::string KeptReduction::Stage::differs_from_fresh(std::string_view in, char O
     out.push_back(in[0]);
     run(out, in, 1, kUnset, OPER, FUNC, fresh, ToTheEnd{});
     std::string why;
-    if (out != out_.view()) why = "output '" + out + "', kept '" + std::string(out_.view()) + "'";
-    else if (fresh.size() != steps_.size()) why = std::to_string(fresh.size()) + " steps, kept " + std::to_string(steps_.size());
+    if (out != out_.view())
+        why = "output '" + out + "', kept '" + std::string(out_.view()) + "'";
+    else if (fresh.size() != steps_.size())
+        why = std::to_string(fresh.size()) + " steps, kept " + std::to_string(steps_.size());
     for (std::size_t k = 0; why.empty() && k < fresh.size(); ++k) {
         const Step& f = fresh[k];
         // A kept step holds of what it wrote the part that it and the later steps read: a part of
         // what it wrote back to the run of signs in front of its result.
         const std::string& w = steps_[k].written;
-        const bool written_part = readable_from(k) >= f.readable_from && w.size() <= f.written.size() &&
-                                  f.written.compare(f.written.size() - w.size(), w.size(), w) == 0 &&
-                                  readable_from(k) + 1 + sz(w.size()) == f.readable_from + 1 + sz(f.written.size());
-        if (f.op != op(k) || f.end != end(k) || !written_part || f.result_at != steps_[k].result_at + out_off_ ||
-            f.gerr != steps_[k].gerr || f.reported != steps_[k].reported) {
-            why = "step " + std::to_string(k) + " at " + std::to_string(f.op) + ".." + std::to_string(f.end) + " from " +
-                  std::to_string(f.readable_from) + " '" + f.written + "', kept at " + std::to_string(op(k)) + ".." +
-                  std::to_string(end(k)) + " from " + std::to_string(readable_from(k)) + " '" + steps_[k].written + "'";
+        const bool written_part =
+            readable_from(k) >= f.readable_from && w.size() <= f.written.size() &&
+            f.written.compare(f.written.size() - w.size(), w.size(), w) == 0 &&
+            readable_from(k) + 1 + sz(w.size()) == f.readable_from + 1 + sz(f.written.size());
+        if (f.op != op(k) || f.end != end(k) || !written_part ||
+            f.result_at != steps_[k].result_at + out_off_ || f.gerr != steps_[k].gerr ||
+            f.reported != steps_[k].reported) {
+            why = "step " + std::to_string(k) + " at " + std::to_string(f.op) + ".." + std::to_string(f.end) +
+                  " from " + std::to_string(f.readable_from) + " '" + f.written + "', kept at " +
+                  std::to_string(op(k)) + ".." + std::to_string(end(k)) + " from " +
+                  std::to_string(readable_from(k)) + " '" + steps_[k].written + "'";
         }
     }
     return why;

@@ -44,7 +44,9 @@ class Reports {
     std::uint16_t last_gerr() const { return gerr_.empty() ? 0 : gerr_.back().second; }
     std::uint16_t last_reported() const { return reported_.empty() ? 0 : reported_.back().second; }
     // The last of each whose id is at least `id` (0 for none).
-    std::uint16_t last_gerr_from(std::int64_t id) const { return gerr_.empty() || gerr_.back().first < id ? 0 : gerr_.back().second; }
+    std::uint16_t last_gerr_from(std::int64_t id) const {
+        return gerr_.empty() || gerr_.back().first < id ? 0 : gerr_.back().second;
+    }
     std::uint16_t last_reported_from(std::int64_t id) const {
         return reported_.empty() || reported_.back().first < id ? 0 : reported_.back().second;
     }
@@ -105,7 +107,8 @@ class KeptReduction {
     class Stage {
       public:
         // `work` counts the input characters run over afresh.
-        SharedPart advance(std::string_view in, const SharedPart& c, char OPER, STRFUNC FUNC, std::size_t& work);
+        SharedPart advance(std::string_view in, const SharedPart& c, char OPER, STRFUNC FUNC,
+                           std::size_t& work);
         // What a fresh run over `in` writes and records differs from what is kept: the first
         // difference, or the empty text.
         std::string differs_from_fresh(std::string_view in, char OPER, STRFUNC FUNC) const;
@@ -118,8 +121,8 @@ class KeptReduction {
         std::int64_t end(std::size_t k) const { return steps_[k].end + in_off_; }
         std::int64_t readable_from(std::size_t k) const { return steps_[k].readable_from + out_off_; }
         std::int64_t result_at(std::size_t k) const { return steps_[k].result_at + out_off_; }
-        bool meets(std::string_view in, const SharedPart& c, std::string_view out, std::int64_t i, std::size_t& cursor,
-                   Resync& r) const;
+        bool meets(std::string_view in, const SharedPart& c, std::string_view out, std::int64_t i,
+                   std::size_t& cursor, Resync& r) const;
         void restart(std::string_view out, std::vector<Step>& steps);
         // Keeps of what step k wrote only what it and the later steps read: from the character
         // before its result, or before the first result of the later steps.

@@ -177,7 +177,8 @@ struct Known {
         for (Event& e : log) {
             if (e.made) continue;
             const int f = s(e.put_off.first), l = s(e.put_off.last);
-            if constexpr (kCheckContracts) check(f != 0 && l != 0, "a reduction put off", "its inside was changed");
+            if constexpr (kCheckContracts)
+                check(f != 0 && l != 0, "a reduction put off", "its inside was changed");
             e.put_off = {f, l};
         }
     }
@@ -215,21 +216,25 @@ struct Known {
     void check_known(const txt::GapText& t) {
         if (!affordable(++checks, static_cast<std::size_t>(t.size()))) return;
         for (int p = free_first; p <= free_last; ++p) {
-            if (t.at(p) == '(' || t.at(p) == ')') contract_failed("the part known to hold no parenthesis", "at " + std::to_string(p));
+            if (t.at(p) == '(' || t.at(p) == ')')
+                contract_failed("the part known to hold no parenthesis", "at " + std::to_string(p));
         }
         for (int p = closeless_from; p <= t.size(); ++p) {
             if (t.at(p) == ')') contract_failed("the part known to hold no \")\"", "at " + std::to_string(p));
         }
         for (int p : refused) {
-            if (p != 0 && LEGAL_CHARS(t.at(p))) contract_failed("a refused character", "at " + std::to_string(p));
+            if (p != 0 && LEGAL_CHARS(t.at(p)))
+                contract_failed("a refused character", "at " + std::to_string(p));
         }
         std::string scratch;
         for (const Slot& slot : slots) {
             if (!slot.live()) continue;
             const std::string_view kept = slot.red->text();
-            const std::string stands = slot.front + std::string(kept.substr(slot.cut, kept.size() - slot.cut - slot.back_cut));
+            const std::string stands =
+                slot.front + std::string(kept.substr(slot.cut, kept.size() - slot.cut - slot.back_cut));
             if (t.view(slot.first, slot.last, scratch) != stands) {
-                contract_failed("a kept text's place", "at " + std::to_string(slot.first) + ".." + std::to_string(slot.last));
+                contract_failed("a kept text's place",
+                                "at " + std::to_string(slot.first) + ".." + std::to_string(slot.last));
             }
         }
     }
@@ -328,14 +333,16 @@ std::optional<Outcome> reduce_kept(txt::GapText& t, Inside in, Known& k) {
         if (last.live() && last.as_kept() && last.first == in.first && last.last == in.last) {
             if constexpr (kCheckContracts) {
                 std::string scratch;
-                check(last.red->text() == t.view(in.first, in.last, scratch), "the kept text used last, again");
+                check(last.red->text() == t.view(in.first, in.last, scratch),
+                      "the kept text used last, again");
             }
             return last.outcome;
         }
     }
     const Choice c = k.choose(t, in);
     // The part of the inside that is kept text has been accepted: the rest is looked at.
-    if (!accepted(t, in.first, c.fresh ? in.last : c.head_last, k) || (!c.fresh && !accepted(t, c.tail_first, in.last, k))) {
+    if (!accepted(t, in.first, c.fresh ? in.last : c.head_last, k) ||
+        (!c.fresh && !accepted(t, c.tail_first, in.last, k))) {
         return std::nullopt;
     }
     if (c.fresh) {
@@ -397,8 +404,8 @@ std::optional<Outcome> reduce_kept(txt::GapText& t, Inside in, Known& k) {
         if (s.red->text() != t.view(in.first, in.last, scratch)) {
             contract_failed("a claim of what an inside shares with a kept text",
                             "the inside at " + std::to_string(in.first) + ".." + std::to_string(in.last) +
-                                (c.from_start ? " from the start" : " embedded") + ", " + std::to_string(c.length) +
-                                " characters kept from " + std::to_string(c.from));
+                                (c.from_start ? " from the start" : " embedded") + ", " +
+                                std::to_string(c.length) + " characters kept from " + std::to_string(c.from));
         }
     }
     s.first = in.first;
@@ -412,7 +419,8 @@ std::optional<Outcome> reduce_kept(txt::GapText& t, Inside in, Known& k) {
     s.outcome = o;
     if (c.fresh) s.resync_work = 0;
     if (!c.fresh && !c.from_start) {
-        const std::size_t around = static_cast<std::size_t>(c.head_last - in.first + 1 + in.last - c.tail_first + 1);
+        const std::size_t around =
+            static_cast<std::size_t>(c.head_last - in.first + 1 + in.last - c.tail_first + 1);
         s.resync_work = s.red->last_work() - std::min(s.red->last_work(), kRuns * around);
     }
     return o;
@@ -453,7 +461,8 @@ Reduced reduce_inside(txt::GapText& t, int first, int last, Known& k) {
     if (in.first <= in.last && k.refused_in(in)) {
         if constexpr (kCheckContracts) {
             bool is_refused = false;
-            for (int p : k.refused) is_refused = is_refused || (p >= in.first && p <= in.last && !LEGAL_CHARS(t.at(p)));
+            for (int p : k.refused)
+                is_refused = is_refused || (p >= in.first && p <= in.last && !LEGAL_CHARS(t.at(p)));
             check(is_refused, "an inside known to hold a refused character");
         }
         return refused;
@@ -490,7 +499,9 @@ void made(Known& k, const Outcome& o) {
     if (o.gerr != 0 || o.reported != 0) k.log.push_back({o, {}, true});
 }
 
-void put_off(Known& k, Inside in) { k.log.push_back({{}, in, false}); }
+void put_off(Known& k, Inside in) {
+    k.log.push_back({{}, in, false});
+}
 
 // Makes the reductions put off whose insides a pass that takes first..last away would take, from the
 // innermost outward (each with the kept reduction of the one inside it).
@@ -572,9 +583,10 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
         const Inside in = trimmed(t, J1 + 1, K1 - 1);
         // A pass that only loses its parentheses, whose inside surely gives no result text: its
         // reduction only reports, and is put off while the kept reductions are costly (see Log).
-        const bool put_off = !name_before && !power_after && in.first <= in.last && INERT(t.at(in.first)) &&
-                             !known.refused_in(in) && !known.slots.empty() &&
-                             known.slots.front().red->last_work() > tuning::put_off_from.load(std::memory_order_relaxed);
+        const bool put_off =
+            !name_before && !power_after && in.first <= in.last && INERT(t.at(in.first)) &&
+            !known.refused_in(in) && !known.slots.empty() &&
+            known.slots.front().red->last_work() > tuning::put_off_from.load(std::memory_order_relaxed);
         std::optional<std::string> reduced;
         if (put_off) {
             log::put_off(known, in);

@@ -24,7 +24,7 @@ struct Step {
     // operators only look at whether that character is a digit, and it stays as it is in the
     // output.
     std::int64_t readable_from;
-    std::string written; // the output after readable_from to the end of the result
+    std::string written;    // the output after readable_from to the end of the result
     std::int64_t result_at; // output index where the result begins: the output before it is as it was
     // What the operator left in the status: the last error number set, and the last error
     // reported with its message (0 for none).
@@ -32,8 +32,12 @@ struct Step {
     std::uint16_t reported;
 };
 
-inline std::string_view whole(const std::string& s) { return s; }
-inline std::string_view whole(const txt::EndsText& s) { return s.view(); }
+inline std::string_view whole(const std::string& s) {
+    return s;
+}
+inline std::string_view whole(const txt::EndsText& s) {
+    return s.view();
+}
 
 // Runs the class from input index i (at least 1: the first character is never an operator) with
 // `out` holding the text left of it, and appends each operator to `steps`. The error numbers are
@@ -56,7 +60,8 @@ bool run(Out& out, std::string_view in, std::size_t i, std::size_t entry, char O
             continue;
         }
         const int ISTART = scan::back(out, static_cast<int>(out.size())) + 1;
-        const auto e = static_cast<std::size_t>(scan::forw(in, static_cast<int>(n), static_cast<int>(i) + 2) - 1);
+        const auto e =
+            static_cast<std::size_t>(scan::forw(in, static_cast<int>(n), static_cast<int>(i) + 2) - 1);
         xxxx::GERR = xxxx::REPORTED = 0;
         const auto first = static_cast<std::size_t>(ISTART - 1);
         double I1 = 0.0, I2 = 0.0;

@@ -26,7 +26,8 @@ extern std::atomic<int> kept_from;
 extern std::atomic<std::size_t> put_off_from;
 class TuningScope {
   public:
-    TuningScope(int kept, std::size_t put_off) : kept_(kept_from.exchange(kept)), put_off_(put_off_from.exchange(put_off)) {}
+    TuningScope(int kept, std::size_t put_off)
+        : kept_(kept_from.exchange(kept)), put_off_(put_off_from.exchange(put_off)) {}
     ~TuningScope() {
         kept_from = kept_;
         put_off_from = put_off_;
@@ -56,6 +57,8 @@ inline constexpr std::size_t kMargin = 16;
 
 // How many characters a pass loop may compare to tell how far a kept text goes on as it begins,
 // for a text of `length` characters.
-inline constexpr std::int64_t compare_budget(std::int64_t length) { return 4 * length + 4096; }
+inline constexpr std::int64_t compare_budget(std::int64_t length) {
+    return 4 * length + 4096;
+}
 
 } // namespace Rlib::fast::tuning
