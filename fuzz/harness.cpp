@@ -27,7 +27,7 @@ void reset_status() {
     xxxx::GERR = 0;
     xxxx::FEJL.clear();
     xxxx::ERR_OCC = false;
-    xxxx::REPORTED = 0;
+    xxxx::reported_error = 0;
     xxxx::BIT_HEX_OCT = 0;
 }
 
@@ -182,7 +182,7 @@ std::string check_round_trip(double x) {
 
 // The status of an evaluation, as text for a comparison.
 std::string status() {
-    return std::to_string(xxxx::GERR) + " " + std::to_string(xxxx::REPORTED) +
+    return std::to_string(xxxx::GERR) + " " + std::to_string(xxxx::reported_error) +
            (xxxx::ERR_OCC ? " set" : " unset") + " " + xxxx::FEJL;
 }
 

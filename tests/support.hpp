@@ -12,7 +12,7 @@
 
 namespace testing_support {
 
-// The evaluation status of a fresh thread (every part of it, REPORTED included), with the radix
+// The evaluation status of a fresh thread (every part of it, reported_error included), with the radix
 // request a previous line would have left.
 inline void reset_status(std::uint16_t radix = 0) {
     xxxx::Status fresh;

@@ -52,7 +52,5 @@ std::int32_t read_or_zero(std::string_view text);
 // Integer text writer: appends the decimal text of TA to ST; IND must be the position right
 // after the end of ST (error 999 otherwise); OUT receives the new length.
 void STRWRITE(std::string& ST, long IND, int& OUT, std::int32_t TA);
-// The plain decimal text of TA, as STRWRITE writes it into an empty text.
-std::string int_text(std::int32_t TA);
 
 } // namespace Clib

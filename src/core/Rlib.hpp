@@ -63,17 +63,17 @@ double DIV_P(double I1, double I2);
 
 // Real literal reader.
 bool READ_REAL(std::string LINE_REC, double& NUMBER);
-bool read_real(std::string_view LINE_REC, double& NUMBER); // the same, on a view of the text
+bool parse_real(std::string_view LINE_REC, double& NUMBER); // the same, on a view of the text
 void STRREADD(const std::string& ST, long START, long STOP, double& VALU);
 using xxxx::STRREAD; // the integer conversion of a slice is the same in both units
 void STRIREAD(const std::string& ST, long START, long STOP, std::int32_t& VALU);
 bool READ_INTEGER(std::string& LINE_REC, std::int32_t& NUMBER);
-bool read_integer(std::string_view LINE_REC, std::int32_t& NUMBER); // the same, on a view of the text
+bool parse_integer(std::string_view LINE_REC, std::int32_t& NUMBER); // the same, on a view of the text
 
 // Real result text.
-std::string real_text(double x, int width);      // the real text of a width (20 or 16)
-std::string real_literal(double x);              // the real text of width 20, trimmed
-std::string int_text(std::int64_t v, int width); // the integer text of a width
-std::string PUT_NO_IN(std::string SOBUFF);       // the display form of a finished result
+std::string real_text(double x, int width);             // the real text of a width (20 or 16)
+std::string real_literal(double x);                     // the real text of width 20, trimmed
+std::string padded_int_text(std::int64_t v, int width); // the integer text, right-aligned in a width
+std::string PUT_NO_IN(std::string SOBUFF);              // the display form of a finished result
 
 } // namespace Rlib

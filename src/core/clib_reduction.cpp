@@ -31,7 +31,7 @@ std::int32_t checked(std::int64_t exact) {
 // An operand, term, power base or exponent that the reader refuses is an error 16 and counts as 0.
 std::int32_t read_or_zero(std::string_view text) {
     std::int32_t value = 0;
-    if (!xxxx::read_integer(text, value)) {
+    if (!xxxx::parse_integer(text, value)) {
         xxxx::ERR_EXIT(16);
         value = 0;
     }

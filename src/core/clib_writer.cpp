@@ -10,11 +10,4 @@ void STRWRITE(std::string& ST, long IND, int& OUT, std::int32_t TA) {
     OUT = txt::len(ST);
 }
 
-std::string int_text(std::int32_t TA) {
-    std::string s;
-    int out = 0;
-    STRWRITE(s, 1, out, TA);
-    return s;
-}
-
 } // namespace Clib

@@ -49,9 +49,9 @@ std::string apply_function(std::uint16_t number, double MELRES) {
         // Only values of the signed 64-bit range can be written as an integer.
         if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0)) {
             xxxx::ERR_EXIT(36);
-            return int_text(0, 20);
+            return padded_int_text(0, 20);
         }
-        return int_text(static_cast<std::int64_t>(r), 20);
+        return padded_int_text(static_cast<std::int64_t>(r), 20);
     }
     case 9:
         return real_text(std::atan(MELRES), 20);

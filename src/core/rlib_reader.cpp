@@ -25,10 +25,10 @@ void STRIREAD(const std::string& ST, long START, long STOP, std::int32_t& VALU) 
 // short by an inner blank fails the conversion.
 bool READ_INTEGER(std::string& LINE_REC, std::int32_t& NUMBER) {
     xxxx::trim_blanks(LINE_REC);
-    return read_integer(LINE_REC, NUMBER);
+    return parse_integer(LINE_REC, NUMBER);
 }
 
-bool read_integer(std::string_view LINE_REC, std::int32_t& NUMBER) {
+bool parse_integer(std::string_view LINE_REC, std::int32_t& NUMBER) {
     const std::string_view s = txt::trimmed(LINE_REC);
     const int n = txt::len(s);
     if (n == 0) return false;
@@ -102,7 +102,7 @@ bool structure_passes(std::string_view s) {
 
 } // namespace
 
-bool read_real(std::string_view s, double& NUMBER) {
+bool parse_real(std::string_view s, double& NUMBER) {
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     const int REC_LEN = txt::len(s);
@@ -129,7 +129,7 @@ bool read_real(std::string_view s, double& NUMBER) {
         return true;
     }
     std::int32_t R_NUMB = 0;
-    if (read_integer(s, R_NUMB)) { // READ_INTEGER of Rlib
+    if (parse_integer(s, R_NUMB)) { // READ_INTEGER of Rlib
         NUMBER = static_cast<double>(R_NUMB);
         return true;
     }
@@ -137,7 +137,7 @@ bool read_real(std::string_view s, double& NUMBER) {
 }
 
 bool READ_REAL(std::string LINE_REC, double& NUMBER) {
-    return read_real(LINE_REC, NUMBER);
+    return parse_real(LINE_REC, NUMBER);
 }
 
 } // namespace Rlib

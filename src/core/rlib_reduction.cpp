@@ -60,13 +60,13 @@ std::string DOOPER(std::string I_BUFF, char OPER, STRFUNC FUNC) {
         const int ISTART = scan::back(out, txt::len(out)) + 1;
         const int IEND = scan::forw(in, BLEN, IPOS + 1) - 1;
         double I1 = 0.0, I2 = 0.0;
-        if (!read_real(std::string_view(out).substr(static_cast<std::size_t>(ISTART - 1)), I1)) {
+        if (!parse_real(std::string_view(out).substr(static_cast<std::size_t>(ISTART - 1)), I1)) {
             xxxx::ERR_EXIT(16);
             I1 = 0.0;
         }
-        if (!read_real(std::string_view(in).substr(static_cast<std::size_t>(IPOS),
-                                                   static_cast<std::size_t>(IEND - IPOS)),
-                       I2)) {
+        if (!parse_real(std::string_view(in).substr(static_cast<std::size_t>(IPOS),
+                                                    static_cast<std::size_t>(IEND - IPOS)),
+                        I2)) {
             xxxx::ERR_EXIT(16);
             I2 = 0.0;
         }
@@ -102,9 +102,9 @@ std::optional<std::string> SIMPLE_OPERATION(std::string SIM_EXPRES) {
     int I_S2 = 1, I_S3 = 1;
     do {
         I_S2 = scan::forw(s, I_S1, I_S2);
-        if (!read_real(std::string_view(s).substr(static_cast<std::size_t>(I_S3 - 1),
-                                                  static_cast<std::size_t>(I_S2 - I_S3)),
-                       I_LED))
+        if (!parse_real(std::string_view(s).substr(static_cast<std::size_t>(I_S3 - 1),
+                                                   static_cast<std::size_t>(I_S2 - I_S3)),
+                        I_LED))
             return std::nullopt;
         I_SUM = I_SUM + I_LED;
         I_S3 = I_S2;     // the character that ended the term: the sign of the next one

@@ -99,14 +99,14 @@ std::string real_literal(double x) {
     return std::string(buf, write_real(x, 20, buf));
 }
 
-std::string int_text(std::int64_t v, int width) {
+std::string padded_int_text(std::int64_t v, int width) {
     return right_align(num::int_text(v), width);
 }
 
 std::string PUT_NO_IN(std::string SOBUFF) {
     std::string PSTR;
     double NUTP = 0.0;
-    if (!read_real(SOBUFF, NUTP)) { // READ_REAL: the text is read, not changed
+    if (!parse_real(SOBUFF, NUTP)) { // READ_REAL: the text is read, not changed
         xxxx::ERR_EXIT(16);
         return PSTR;
     }

@@ -13,7 +13,7 @@ namespace xxxx {
 thread_local std::uint16_t GERR = 0;
 thread_local std::string FEJL;
 thread_local bool ERR_OCC = false;
-thread_local std::uint16_t REPORTED = 0;
+thread_local std::uint16_t reported_error = 0;
 thread_local std::uint16_t BIT_HEX_OCT = 0;
 thread_local const std::atomic<bool>* cancel_request = nullptr;
 
@@ -61,14 +61,14 @@ std::string_view message_of(std::uint16_t number) {
 } // namespace
 
 Status saved_status() {
-    return {GERR, FEJL, ERR_OCC, REPORTED, BIT_HEX_OCT};
+    return {GERR, FEJL, ERR_OCC, reported_error, BIT_HEX_OCT};
 }
 
 void restore_status(const Status& status) {
     GERR = status.GERR;
     FEJL = status.FEJL;
     ERR_OCC = status.ERR_OCC;
-    REPORTED = status.REPORTED;
+    reported_error = status.reported_error;
     BIT_HEX_OCT = status.BIT_HEX_OCT;
 }
 
@@ -80,7 +80,7 @@ void ERR_EXIT(std::uint16_t ERR_M) {
     GERR = ERR_M;
     if (ERR_M != 0) {
         FEJL = message_of(ERR_M);
-        REPORTED = ERR_M;
+        reported_error = ERR_M;
     }
     ERR_OCC = true;
 }
@@ -168,7 +168,7 @@ int max_digits(int radix) {
 
 bool READ_INTEGER(std::string& LINE_REC, std::int32_t& NUMBER) {
     trim_blanks(LINE_REC);
-    return read_integer(LINE_REC, NUMBER);
+    return parse_integer(LINE_REC, NUMBER);
 }
 
 namespace {
@@ -194,7 +194,7 @@ bool plain_decimal(std::string_view s, std::int32_t& NUMBER) {
 
 } // namespace
 
-bool read_integer(std::string_view LINE_REC, std::int32_t& NUMBER) {
+bool parse_integer(std::string_view LINE_REC, std::int32_t& NUMBER) {
     const std::string_view s = txt::trimmed(LINE_REC);
     if (plain_decimal(s, NUMBER)) return true;
     const int n = txt::len(s);

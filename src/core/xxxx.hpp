@@ -14,10 +14,12 @@ namespace xxxx {
 
 // Evaluation status. One calculation at a time uses it; it is per thread so that tests and
 // tools may evaluate on several threads at once.
-extern thread_local std::uint16_t GERR;        // number of the last error reported
-extern thread_local std::string FEJL;          // message of the last error reported
-extern thread_local bool ERR_OCC;              // an error has been reported since the last reset
-extern thread_local std::uint16_t REPORTED;    // number of the last error reported with its message
+extern thread_local std::uint16_t GERR; // number of the last error reported
+extern thread_local std::string FEJL;   // message of the last error reported
+extern thread_local bool ERR_OCC;       // an error has been reported since the last reset
+// Not one of the system's variables: the number of the last error ERR_EXIT reported with a message
+// (GERR goes back to 0 on a later ERR_EXIT(0); this does not), which the fast pass loop must carry.
+extern thread_local std::uint16_t reported_error;
 extern thread_local std::uint16_t BIT_HEX_OCT; // requested output radix: 0 none, 1 bin, 2 oct, 3 hex
 
 // The whole evaluation status of this thread as one value: saved before a calculation that may
@@ -26,7 +28,7 @@ struct Status {
     std::uint16_t GERR = 0;
     std::string FEJL;
     bool ERR_OCC = false;
-    std::uint16_t REPORTED = 0;
+    std::uint16_t reported_error = 0;
     std::uint16_t BIT_HEX_OCT = 0;
     bool operator==(const Status&) const = default;
 };
@@ -46,7 +48,7 @@ inline void poll_cancel() {
 // The message of an error number (every message begins with one blank).
 const char* error_message(std::uint16_t number);
 // Records an error: GERR := ERR_M, FEJL := its message (unchanged for 0), ERR_OCC := true;
-// REPORTED := ERR_M unless it is 0.
+// reported_error := ERR_M unless it is 0.
 void ERR_EXIT(std::uint16_t ERR_M);
 
 // Text helpers. Only the blank (code 32) counts as a blank.
@@ -77,7 +79,7 @@ void read_decimal(std::string_view slice, std::int32_t& VALU);
 // Reads one integer literal (decimal, "B"/"O"/"H" radix suffix, "!" factorial); trims LINE_REC.
 bool READ_INTEGER(std::string& LINE_REC, std::int32_t& NUMBER);
 // The same reading of a text that is not to be trimmed itself (its blanks are skipped).
-bool read_integer(std::string_view LINE_REC, std::int32_t& NUMBER);
+bool parse_integer(std::string_view LINE_REC, std::int32_t& NUMBER);
 
 // Replaces the integer literal in BUFF by its digits in the radix that BIT_HEX_OCT requests.
 void CONVERT_EXPRESSION(std::string& BUFF);

@@ -32,10 +32,12 @@ std::size_t ix(std::int64_t n) {
 // Puts the evaluation status back as it found it when it goes out of scope.
 class Quiet {
   public:
-    Quiet() : gerr_(xxxx::GERR), reported_(xxxx::REPORTED), occurred_(xxxx::ERR_OCC), message_(xxxx::FEJL) {}
+    Quiet()
+        : gerr_(xxxx::GERR), reported_(xxxx::reported_error), occurred_(xxxx::ERR_OCC), message_(xxxx::FEJL) {
+    }
     ~Quiet() {
         xxxx::GERR = gerr_;
-        xxxx::REPORTED = reported_;
+        xxxx::reported_error = reported_;
         xxxx::ERR_OCC = occurred_;
         xxxx::FEJL = std::move(message_);
     }
@@ -458,10 +460,10 @@ Outcome KeptReduction::Sum::run(std::string_view in, const SharedPart& c, std::s
         const std::int64_t next = scan::forw(in, static_cast<int>(n), static_cast<int>(at) + 2) - 1;
         const std::int64_t from = std::max<std::int64_t>(at, 0);
         ++work;
-        xxxx::GERR = xxxx::REPORTED = 0;
+        xxxx::GERR = xxxx::reported_error = 0;
         double value = 0.0;
-        const bool read = read_real(in.substr(ix(from), ix(next - from)), value);
-        const Term t{at - off_, next - off_, xxxx::GERR, xxxx::REPORTED, !read};
+        const bool read = parse_real(in.substr(ix(from), ix(next - from)), value);
+        const Term t{at - off_, next - off_, xxxx::GERR, xxxx::reported_error, !read};
         (met == kUnset ? before : after).push_back(t);
         if (t.gerr != 0) o.gerr = t.gerr;
         if (t.reported != 0) o.reported = t.reported;
@@ -540,13 +542,13 @@ Outcome KeptReduction::reduce(std::string_view head, std::size_t from, std::size
 void KeptReduction::check_outcome(const Outcome& o) {
     if (!affordable(++calls_, text_.size())) return;
     const Quiet quiet;
-    xxxx::GERR = xxxx::REPORTED = 0;
+    xxxx::GERR = xxxx::reported_error = 0;
     const bool result = SIMPLE_OPERATION(std::string(text_.view())).has_value();
-    if (result != o.result || xxxx::GERR != o.gerr || xxxx::REPORTED != o.reported) {
+    if (result != o.result || xxxx::GERR != o.gerr || xxxx::reported_error != o.reported) {
         contract_failed("kept reduction", "'" + std::string(text_.view().substr(0, 200)) + "' reduces to " +
                                               (result ? "a result" : "no result") + " with errors " +
                                               std::to_string(xxxx::GERR) + ", " +
-                                              std::to_string(xxxx::REPORTED) +
+                                              std::to_string(xxxx::reported_error) +
                                               "; kept: " + (o.result ? "a result" : "no result") + " with " +
                                               std::to_string(o.gerr) + ", " + std::to_string(o.reported));
     }
@@ -601,7 +603,7 @@ std::string KeptReduction::differs_from_fresh() const {
 void KeptReduction::put_status(const Outcome& o) {
     if (o.gerr != 0) xxxx::GERR = o.gerr;
     if (o.reported != 0) {
-        xxxx::REPORTED = o.reported;
+        xxxx::reported_error = o.reported;
         xxxx::FEJL = xxxx::error_message(o.reported);
         xxxx::ERR_OCC = true;
     }

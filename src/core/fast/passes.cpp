@@ -435,15 +435,15 @@ struct Reduced {
 
 // SIMPLE_OPERATION of a text, with what it reports told apart and the status left as it was.
 Reduced reduced_plainly(const std::string& text) {
-    const std::uint16_t gerr = xxxx::GERR, reported = xxxx::REPORTED;
+    const std::uint16_t gerr = xxxx::GERR, reported = xxxx::reported_error;
     const bool occurred = xxxx::ERR_OCC;
     const std::string message = xxxx::FEJL;
-    xxxx::GERR = xxxx::REPORTED = 0;
+    xxxx::GERR = xxxx::reported_error = 0;
     Reduced r;
     r.result = SIMPLE_OPERATION(text);
-    r.status = {r.result.has_value(), xxxx::GERR, xxxx::REPORTED};
+    r.status = {r.result.has_value(), xxxx::GERR, xxxx::reported_error};
     xxxx::GERR = gerr;
-    xxxx::REPORTED = reported;
+    xxxx::reported_error = reported;
     xxxx::ERR_OCC = occurred;
     xxxx::FEJL = message;
     return r;
@@ -516,14 +516,14 @@ void make_within(txt::GapText& t, Known& k, int first, int last) {
 
 // What a function of the steps between reductions reports, as the log holds it.
 template <class Step> auto reported(Known& k, Step&& step) {
-    const std::uint16_t gerr = xxxx::GERR, reported = xxxx::REPORTED;
+    const std::uint16_t gerr = xxxx::GERR, reported = xxxx::reported_error;
     const bool occurred = xxxx::ERR_OCC;
     const std::string message = xxxx::FEJL;
-    xxxx::GERR = xxxx::REPORTED = 0;
+    xxxx::GERR = xxxx::reported_error = 0;
     auto r = step();
-    const Outcome o{false, xxxx::GERR, xxxx::REPORTED};
+    const Outcome o{false, xxxx::GERR, xxxx::reported_error};
     xxxx::GERR = gerr;
-    xxxx::REPORTED = reported;
+    xxxx::reported_error = reported;
     xxxx::ERR_OCC = occurred;
     xxxx::FEJL = message;
     made(k, o);

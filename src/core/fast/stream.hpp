@@ -62,14 +62,14 @@ bool run(Out& out, std::string_view in, std::size_t i, std::size_t entry, char O
         const int ISTART = scan::back(out, static_cast<int>(out.size())) + 1;
         const auto e =
             static_cast<std::size_t>(scan::forw(in, static_cast<int>(n), static_cast<int>(i) + 2) - 1);
-        xxxx::GERR = xxxx::REPORTED = 0;
+        xxxx::GERR = xxxx::reported_error = 0;
         const auto first = static_cast<std::size_t>(ISTART - 1);
         double I1 = 0.0, I2 = 0.0;
-        if (!read_real(whole(out).substr(first), I1)) {
+        if (!parse_real(whole(out).substr(first), I1)) {
             xxxx::ERR_EXIT(16);
             I1 = 0.0;
         }
-        if (!read_real(in.substr(i + 1, e - (i + 1)), I2)) {
+        if (!parse_real(in.substr(i + 1, e - (i + 1)), I2)) {
             xxxx::ERR_EXIT(16);
             I2 = 0.0;
         }
@@ -89,7 +89,7 @@ bool run(Out& out, std::string_view in, std::size_t i, std::size_t entry, char O
         const std::int64_t from = j > 0 ? static_cast<std::int64_t>(j) - 1 : -1;
         steps.push_back({static_cast<std::int64_t>(i), static_cast<std::int64_t>(e), from,
                          std::string(whole(out).substr(static_cast<std::size_t>(from + 1))),
-                         static_cast<std::int64_t>(first), xxxx::GERR, xxxx::REPORTED});
+                         static_cast<std::int64_t>(first), xxxx::GERR, xxxx::reported_error});
         i = e;
         if (i >= entry && at_state(out, i)) return true;
     }
