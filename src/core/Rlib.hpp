@@ -71,7 +71,11 @@ bool READ_INTEGER(std::string& LINE_REC, std::int32_t& NUMBER);
 bool parse_integer(std::string_view LINE_REC, std::int32_t& NUMBER); // the same, on a view of the text
 
 // Real result text.
-std::string real_text(double x, int width);             // the real text of a width (20 or 16)
+std::string real_text(double x, int width); // the real text of a width (20 or 16)
+// The real text of width 20, trimmed, written into out (kRealLiteralSize characters at most):
+// its length.
+inline constexpr std::size_t kRealLiteralSize = 32;
+std::size_t write_real_literal(double x, char* out);
 std::string real_literal(double x);                     // the real text of width 20, trimmed
 std::string padded_int_text(std::int64_t v, int width); // the integer text, right-aligned in a width
 std::string PUT_NO_IN(std::string SOBUFF);              // the display form of a finished result

@@ -38,18 +38,29 @@ double DIV_P(double I1, double I2) {
     return I1 / I2;
 }
 
-// The text is rewritten left to right: `out` holds what the class has written so far, the rest of
-// `in` is still to be scanned. Each operator takes the literal that ends `out` and the literal that
-// follows it in `in`, and the literal of its result ends `out` again, so that it becomes the left
-// operand of the next operator of the class.
-std::string DOOPER(std::string I_BUFF, char OPER, STRFUNC FUNC) {
-    const std::string in = xxxx::trim(I_BUFF);
-    std::string out;
-    if (in.empty()) return out;
-    out.reserve(in.size() + 32);
-    out.push_back(in[0]); // the character in position 1 is never taken for the operator
+namespace {
+
+// DOOPER of the text in (trimmed first), written into out. The text is rewritten left to right:
+// `out` holds what the class has written so far, the rest of `in` is still to be scanned. Each
+// operator takes the literal that ends `out` and the literal that follows it in `in`, and the
+// literal of its result ends `out` again, so that it becomes the left operand of the next
+// operator of the class.
+void dooper_into(std::string_view untrimmed, char OPER, STRFUNC FUNC, std::string& out) {
+    const std::string_view in = txt::trimmed(untrimmed);
+    out.clear();
+    if (in.empty()) return;
     const int BLEN = txt::len(in);
-    int IPOS = 2;
+    // No operator of the class between the first and the last position: the text stays as it is.
+    const std::size_t first_operator = in.find(OPER, 1);
+    if (first_operator == std::string_view::npos || first_operator + 1 >= in.size()) {
+        out.assign(in);
+        return;
+    }
+    out.reserve(in.size() + 32);
+    // The characters before the first operator are copied as they are (the character in position
+    // 1 is never taken for the operator).
+    out.assign(in.substr(0, first_operator));
+    int IPOS = static_cast<int>(first_operator) + 1;
     while (IPOS < BLEN) { // an operator in the last position is never applied
         const char c = txt::at(in, IPOS);
         if (c != OPER) {
@@ -64,27 +75,36 @@ std::string DOOPER(std::string I_BUFF, char OPER, STRFUNC FUNC) {
             xxxx::ERR_EXIT(16);
             I1 = 0.0;
         }
-        if (!parse_real(std::string_view(in).substr(static_cast<std::size_t>(IPOS),
-                                                    static_cast<std::size_t>(IEND - IPOS)),
+        if (!parse_real(in.substr(static_cast<std::size_t>(IPOS), static_cast<std::size_t>(IEND - IPOS)),
                         I2)) {
             xxxx::ERR_EXIT(16);
             I2 = 0.0;
         }
         I1 = FUNC(I1, I2);
-        std::string IBU = real_literal(I1);
+        char IBU[kRealLiteralSize];
+        const std::size_t n = write_real_literal(I1, IBU);
         // The left operand took the sign in front of it: a non-negative result must stay
         // separated from the digits before it ('2-3*4' gives '2+1.2E+001', not '21.2E+001').
-        if (TAL_SET(IBU[0]) && ISTART > 1 && TAL_SET(txt::at(out, ISTART - 1))) IBU = "+" + IBU;
+        const bool plus = TAL_SET(IBU[0]) && ISTART > 1 && TAL_SET(txt::at(out, ISTART - 1));
         out.resize(static_cast<std::size_t>(ISTART - 1));
-        out += IBU;
+        if (plus) out.push_back('+');
+        out.append(IBU, n);
         IPOS = IEND + 1;
     }
-    for (; IPOS <= BLEN; ++IPOS) out.push_back(txt::at(in, IPOS));
+    if (IPOS <= BLEN) out.append(in.substr(static_cast<std::size_t>(IPOS - 1)));
+}
+
+} // namespace
+
+std::string DOOPER(std::string I_BUFF, char OPER, STRFUNC FUNC) {
+    std::string out;
+    dooper_into(I_BUFF, OPER, FUNC, out);
     return out;
 }
 
 std::optional<std::string> SIMPLE_OPERATION(std::string SIM_EXPRES) {
-    std::string s = xxxx::trim(SIM_EXPRES);
+    std::string s = std::move(SIM_EXPRES);
+    xxxx::trim_blanks(s);
     int I_S1 = txt::len(s);
     if (I_S1 == 0) xxxx::ERR_EXIT(17);
     for (char c : s) {
@@ -93,9 +113,12 @@ std::optional<std::string> SIMPLE_OPERATION(std::string SIM_EXPRES) {
             return std::nullopt;
         }
     }
-    s = DOOPER(s, '^', YIX);
-    s = DOOPER(s, '/', DIV_P);
-    s = DOOPER(s, '*', MULT);
+    // The three classes in turn, each from one buffer into the other.
+    std::string other;
+    dooper_into(s, '^', YIX, other);
+    dooper_into(other, '/', DIV_P, s);
+    dooper_into(s, '*', MULT, other);
+    s.swap(other);
 
     double I_SUM = 0.0, I_LED = 0.0;
     I_S1 = txt::len(s);

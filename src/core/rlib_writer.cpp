@@ -94,8 +94,12 @@ std::string real_text(double x, int width) {
     return s;
 }
 
+std::size_t write_real_literal(double x, char* out) {
+    return write_real(x, 20, out);
+}
+
 std::string real_literal(double x) {
-    char buf[40];
+    char buf[kRealLiteralSize];
     return std::string(buf, write_real(x, 20, buf));
 }
 
