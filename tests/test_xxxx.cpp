@@ -3,11 +3,17 @@
 // integer literal reader, the radix conversion and the integer text writer.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Clib.hpp"
+#include "Rlib.hpp"
+#include "num.hpp"
 #include "support.hpp"
 #include "xxxx.hpp"
 
@@ -314,5 +320,52 @@ TEST(StrWrite, AppendsAtTheEnd) {
         if (c.error) {
             EXPECT_EQ(FEJL, kFallback);
         }
+    }
+}
+
+// A decimal literal is read to the double std::from_chars gives (bit for bit), whether the exact
+// short way takes it (digits below 2^53, exponent within 22) or not: on the result texts the
+// evaluators write, on random texts of digits, points and exponents, and on the edges of the
+// short way.
+TEST(NumberTexts, DecimalsReadAsFromCharsReadsThem) {
+    std::vector<std::string> texts = {"9007199254740992",
+                                      "9007199254740993",
+                                      "1E22",
+                                      "1E23",
+                                      "1E-22",
+                                      "1E-23",
+                                      "4.9E-324",
+                                      "0E999",
+                                      "0.0E-99",
+                                      "123456789012345678901",
+                                      "5.",
+                                      ".5",
+                                      "1.E5",
+                                      "00012.500E+001",
+                                      "552811228948083773E9"};
+    testing_support::Random random(2026);
+    for (int k = 0; k < 20000; ++k) {
+        texts.push_back(random.text("0123456789.E+-", 24));
+        std::uint64_t bits = 0;
+        for (int j = 0; j < 5; ++j) bits = bits << 15 | random.next();
+        const double x = std::bit_cast<double>(bits);
+        if (std::isfinite(x)) texts.push_back(Rlib::real_literal(x));
+        texts.push_back(Rlib::real_literal(static_cast<double>(random.next()) / (1 + random.below(1000))));
+        // 15 to 19 digits with an exponent near the edge of the short way.
+        std::string long_digits = std::to_string(1 + random.below(9)) + random.text("0123456789", 18);
+        while (long_digits.size() < 15) long_digits += '7';
+        texts.push_back(long_digits + "E" + (random.below(2) ? "-" : "") + std::to_string(random.below(30)));
+    }
+    for (const std::string& t : texts) {
+        const std::string_view body =
+            std::string_view(t).substr(!t.empty() && (t[0] == '+' || t[0] == '-') ? 1 : 0);
+        if (body.empty() || !(body[0] == '.' || (body[0] >= '0' && body[0] <= '9'))) continue;
+        double expected = 0.0;
+        const auto r = std::from_chars(body.data(), body.data() + body.size(), expected);
+        if (r.ec != std::errc{} || r.ptr != body.data() + body.size()) continue;
+        if (t[0] == '-') expected = -expected;
+        double got = 0.0;
+        ASSERT_TRUE(num::parse_real(t, got)) << t;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected)) << t;
     }
 }

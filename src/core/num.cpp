@@ -25,6 +25,60 @@ bool is_digit(char c) {
 char lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
+
+// The decimal literal s[i, n) ('3.000000000000E+000', '12', '.5') read without std::from_chars
+// when that is exact: its digits make an integer M of at most 2^53 and its decimal exponent e
+// lies within -22..22, so that M and 10^|e| are exact doubles and the one multiplication or
+// division that IEEE arithmetic rounds gives the correctly rounded value, as std::from_chars
+// does. False when the text has another form or is outside that range (the caller reads it then).
+bool parse_exact_decimal(std::string_view s, std::size_t i, double& value) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const std::size_t n = s.size();
+    // The digits, leading zeros apart, make m; more than 19 of them may wrap it, and are refused.
+    std::uint64_t m = 0;
+    const std::size_t begin = i;
+    while (i < n && s[i] == '0') ++i;
+    std::size_t first = i;
+    while (i < n && is_digit(s[i])) m = m * 10 + static_cast<std::uint64_t>(s[i++] - '0');
+    std::size_t digits = i - first;
+    bool any_digit = i > begin;
+    int after_point = 0;
+    if (i < n && s[i] == '.') {
+        const std::size_t point = ++i;
+        if (digits == 0)
+            while (i < n && s[i] == '0') ++i;
+        first = i;
+        while (i < n && is_digit(s[i])) m = m * 10 + static_cast<std::uint64_t>(s[i++] - '0');
+        digits += i - first;
+        after_point = static_cast<int>(i - point);
+        any_digit = any_digit || i > point;
+    }
+    if (!any_digit || digits > 19) return false;
+    int e = 0;
+    if (i < n && (s[i] == 'E' || s[i] == 'e')) {
+        ++i;
+        bool neg = false;
+        if (i < n && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+        if (i >= n) return false;
+        for (; i < n && is_digit(s[i]); ++i) {
+            if (e > 1000) return false;
+            e = e * 10 + (s[i] - '0');
+        }
+        if (neg) e = -e;
+    }
+    if (i != n || m > (std::uint64_t{1} << 53)) return false;
+    e -= after_point;
+    if (m == 0) {
+        value = 0.0;
+        return true;
+    }
+    if (e < -22 || e > 22) return false;
+    const auto mantissa = static_cast<double>(m);
+    value = e >= 0 ? mantissa * kPowers[e] : mantissa / kPowers[-e];
+    return true;
+}
 } // namespace
 
 bool parse_int32(std::string_view s, std::int32_t& value) {
@@ -71,6 +125,10 @@ bool parse_real(std::string_view s, double& value) {
     // long way below.
     if (is_digit(c) || c == '.') {
         double v = 0.0;
+        if (parse_exact_decimal(s, i, v)) {
+            value = neg ? -v : v;
+            return true;
+        }
         auto r = std::from_chars(s.data() + i, s.data() + n, v, std::chars_format::general);
         if (r.ec == std::errc{} && r.ptr == s.data() + n) {
             value = neg ? -v : v;
