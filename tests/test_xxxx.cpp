@@ -369,3 +369,31 @@ TEST(NumberTexts, DecimalsReadAsFromCharsReadsThem) {
         EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected)) << t;
     }
 }
+
+// The 17 digits every real result text is rounded from are those std::to_chars gives, whether
+// the exact integer way takes the value or not: random doubles of every magnitude, the values
+// next to powers of ten, and values whose 18th digit is an exact 5 (the ties, rounded to even).
+TEST(NumberTexts, SeventeenDigitsAsToCharsGivesThem) {
+    std::vector<double> values = {1.0, 0.1, 0.3, 2.0 / 3.0, 1e-15, 1e30, 9.999999999999999e29, 123456.789};
+    for (int e = -16; e <= 31; ++e) {
+        const double p = std::pow(10.0, e);
+        values.insert(values.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, 1e300)});
+    }
+    testing_support::Random random(17);
+    for (int k = 0; k < 100000; ++k) {
+        std::uint64_t bits = 0;
+        for (int j = 0; j < 5; ++j) bits = bits << 15 | random.next();
+        const double any = std::bit_cast<double>(bits);
+        if (std::isfinite(any) && any != 0.0) values.push_back(any);
+        const double exponent = -16.0 + 47.0 * random.next() / 32768.0 + random.next() / (32768.0 * 32768.0);
+        values.push_back(std::pow(10.0, exponent));
+        // m / 2^j with m odd and 18 significant digits: the 18th is 5.
+        const std::uint64_t m = (std::uint64_t{1} << 52) + ((bits >> 12) | 1);
+        values.push_back(std::ldexp(static_cast<double>(m), -static_cast<int>(1 + random.below(4))));
+    }
+    for (const double x : values) {
+        const num::Digits17 got = num::digits17(x), expected = num::digits17_by_to_chars(x);
+        EXPECT_EQ(std::string(got.d, 17), std::string(expected.d, 17)) << x;
+        EXPECT_EQ(got.exp, expected.exp) << x;
+    }
+}

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "num.hpp"
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -206,7 +208,91 @@ IntText int_chars(std::int64_t v) {
     return t;
 }
 
+namespace {
+
+__extension__ typedef unsigned __int128 Wide; // GCC and clang: 128-bit products of doubles
+
+// 5^p for p = 0..32: up to 2^75, so that m * 5^p (m below 2^53) stays within 128 bits.
+constexpr std::array<Wide, 33> kFives = [] {
+    std::array<Wide, 33> a{};
+    a[0] = 1;
+    for (std::size_t p = 1; p < a.size(); ++p) a[p] = a[p - 1] * 5;
+    return a;
+}();
+constexpr std::uint64_t kTen16 = 10'000'000'000'000'000ULL, kTen17 = 100'000'000'000'000'000ULL;
+
+// The 17 digits of |x| from exact integer arithmetic, for 1e-15 <= |x| < 1e30: |x| = m * 2^q, and
+// N = |x| * 10^(16 - E) for the decimal exponent E is an integer of 17 digits, with the remainder
+// of the division telling how to round (ties to even, as std::to_chars rounds). False outside
+// that range; the caller asks std::to_chars then.
+bool exact_digits17(double ax, Digits17& out) {
+    if (!(ax >= 1e-15 && ax < 1e30)) return false;
+    const auto bits = std::bit_cast<std::uint64_t>(ax);
+    const auto m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const int q = static_cast<int>(bits >> 52) - 1075; // ax = m * 2^q
+    int E = static_cast<int>(std::floor(std::log10(ax)));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int p = 16 - E;
+        Wide n = 0;
+        int above_half = -1; // the dropped part: -1 below one half, 0 exactly one half, 1 above
+        if (p >= 0) {
+            if (p >= static_cast<int>(kFives.size())) return false;
+            const Wide a = Wide{m} * kFives[static_cast<std::size_t>(p)];
+            const int shift = q + p; // ax * 10^p = a * 2^shift
+            if (shift >= 0) {
+                if (shift > 10) return false;
+                n = a << shift;
+            } else {
+                const int d = -shift;
+                if (d >= 127) return false;
+                n = a >> d;
+                const Wide rest = a & ((Wide{1} << d) - 1), half = Wide{1} << (d - 1);
+                above_half = rest < half ? -1 : rest == half ? 0 : 1;
+                if (rest == 0) above_half = -2;
+            }
+        } else {
+            // ax >= 1e16: an integer, m * 2^q with q >= 1, divided by 10^-p.
+            if (q < 0 || q > 70 || -p > 19) return false;
+            Wide ten = 1;
+            for (int k = 0; k < -p; ++k) ten *= 10;
+            const Wide a = Wide{m} << q;
+            n = a / ten;
+            const Wide rest = a % ten;
+            above_half = 2 * rest < ten ? -1 : 2 * rest == ten ? 0 : 1;
+            if (rest == 0) above_half = -2;
+        }
+        if (n < kTen16) {
+            --E;
+            continue;
+        }
+        if (n >= kTen17) {
+            ++E;
+            continue;
+        }
+        auto digits = static_cast<std::uint64_t>(n);
+        if (above_half > 0 || (above_half == 0 && (digits & 1) != 0)) ++digits;
+        if (digits == kTen17) {
+            digits = kTen16;
+            ++E;
+        }
+        char buf[24];
+        std::to_chars(buf, buf + sizeof buf, digits); // 17 digits
+        std::memcpy(out.d, buf, 17);
+        out.exp = E;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 Digits17 digits17(double x) {
+    Digits17 out;
+    if (exact_digits17(std::fabs(x), out)) return out;
+    return digits17_by_to_chars(x);
+}
+
+Digits17 digits17_by_to_chars(double x) {
     char buf[40];
     auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 16);
     // d.dddddddddddddddde[+-]XX

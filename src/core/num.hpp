@@ -41,5 +41,7 @@ struct Digits17 {
     int exp;
 };
 Digits17 digits17(double x);
+// The same from std::to_chars alone (digits17 takes a shorter way where that is exact).
+Digits17 digits17_by_to_chars(double x);
 
 } // namespace num
