@@ -221,6 +221,14 @@ constexpr std::array<Wide, 33> kFives = [] {
 }();
 constexpr std::uint64_t kTen16 = 10'000'000'000'000'000ULL, kTen17 = 100'000'000'000'000'000ULL;
 
+// The `count` decimal digits of v (leading zeros included) into out.
+void write_digits(std::uint32_t v, char* out, int count) {
+    for (int k = count - 1; k >= 0; --k) {
+        out[k] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    }
+}
+
 // The 17 digits of |x| from exact integer arithmetic, for 1e-15 <= |x| < 1e30: |x| = m * 2^q, and
 // N = |x| * 10^(16 - E) for the decimal exponent E is an integer of 17 digits, with the remainder
 // of the division telling how to round (ties to even, as std::to_chars rounds). False outside
@@ -230,7 +238,10 @@ bool exact_digits17(double ax, Digits17& out) {
     const auto bits = std::bit_cast<std::uint64_t>(ax);
     const auto m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
     const int q = static_cast<int>(bits >> 52) - 1075; // ax = m * 2^q
-    int E = static_cast<int>(std::floor(std::log10(ax)));
+    // The decimal exponent from the binary one: floor(binary_exp * log10(2)) (78913 / 2^18 is log10(2) to
+    // within 1e-6, exact enough for every k here); E is that or one more, which the loop finds.
+    const int binary_exp = static_cast<int>(bits >> 52) - 1023; // 2^binary_exp <= ax, below twice that
+    int E = (binary_exp * 78913) >> 18;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const int p = 16 - E;
         Wide n = 0;
@@ -275,9 +286,9 @@ bool exact_digits17(double ax, Digits17& out) {
             digits = kTen16;
             ++E;
         }
-        char buf[24];
-        std::to_chars(buf, buf + sizeof buf, digits); // 17 digits
-        std::memcpy(out.d, buf, 17);
+        // The 17 digits as 9 and 8 in 32-bit arithmetic, right to left.
+        write_digits(static_cast<std::uint32_t>(digits / 100'000'000), out.d, 9);
+        write_digits(static_cast<std::uint32_t>(digits % 100'000'000), out.d + 9, 8);
         out.exp = E;
         return true;
     }
