@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -186,6 +187,24 @@ struct Known {
     void replace(txt::GapText& t, int first, int last, std::string_view text) {
         t.replace(first, last, text);
         follow({first, last, txt::len(text)});
+        last_change = first + txt::len(text);
+    }
+    // Where the text was changed last (where its gap stands).
+    int last_change = 0;
+    // Changes the character at p, the first of a kept text that stands there: the text keeps its
+    // length, the kept text begins with another character.
+    void change_first(txt::GapText& t, int p, char c) {
+        t.replace(p, p, std::string_view(&c, 1));
+        last_change = p + 1;
+        for (Slot& slot : slots) {
+            if (slot.first != p || slot.first > slot.last) continue;
+            if (slot.front.empty()) {
+                ++slot.cut;
+                slot.front = std::string(1, c);
+            } else {
+                slot.front[0] = c;
+            }
+        }
     }
 
     // The rightmost "(" at or left of search_from, and the first ")" after it (K1 = length + 1
@@ -493,10 +512,19 @@ constexpr txt::CharSet INERT{"%*/ACDF^"};
 namespace log {
 
 // Adds what a reduction or a step reported; one that sets both the error number and the message
-// makes everything before it count no more.
+// makes everything before it count no more. Reports next to each other are one: the later one's
+// fields, else the earlier one's (so that passes that each set only the error number keep the log
+// short; every splice follows its events).
 void made(Known& k, const Outcome& o) {
     if (o.gerr != 0 && o.reported != 0) k.log.clear();
-    if (o.gerr != 0 || o.reported != 0) k.log.push_back({o, {}, true});
+    if (o.gerr == 0 && o.reported == 0) return;
+    if (!k.log.empty() && k.log.back().made) {
+        Outcome& last = k.log.back().status;
+        if (o.gerr != 0) last.gerr = o.gerr;
+        if (o.reported != 0) last.reported = o.reported;
+        return;
+    }
+    k.log.push_back({o, {}, true});
 }
 
 void put_off(Known& k, Inside in) {
@@ -604,23 +632,18 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
             const bool changed = xxxx::merge_sign(t, J1, head);
             if (K1 > I1) K1 = I1;
             LAST_OPER = I1 - (K1 - J1 + 1) > 0;
-            if (closed) known.replace(t, K1, K1, "");
-            if (changed) {
-                // The first character changes, the length does not.
-                t.replace(paren + 1, paren + 1, head.substr(0, 1));
-                for (Slot& slot : known.slots) {
-                    if (slot.first != paren + 1 || slot.first > slot.last) continue;
-                    // The kept text now begins with another character.
-                    if (slot.front.empty()) {
-                        ++slot.cut;
-                        slot.front = head.substr(0, 1);
-                    } else {
-                        slot.front[0] = head[0];
-                    }
-                }
-            }
+            // The text changes at both ends of the inside: the end nearer to the last change first,
+            // so that the text's gap moves over the inside once a pass, not twice.
+            const bool right_first =
+                closed && std::abs(known.last_change - K1) < std::abs(known.last_change - J1);
+            if (right_first) known.replace(t, K1, K1, "");
             if (J1 < paren) log::make_within(t, known, J1, paren - 1); // a sign the merge took
             known.replace(t, J1, paren, "");
+            if (changed) {
+                // The first character changes, the length does not.
+                known.change_first(t, J1, head[0]);
+            }
+            if (closed && !right_first) known.replace(t, K1 - (paren - J1 + 1), K1 - (paren - J1 + 1), "");
             left_first = J1;
             left_length = inside_end - paren;
             known.free_first = left_first;
