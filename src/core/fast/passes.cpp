@@ -23,7 +23,6 @@ namespace {
 
 using tuning::kMargin;
 using tuning::kRuns;
-constexpr int kNowhere = std::numeric_limits<int>::max();
 
 // The bounds of an inside without the blanks around it (first > last when nothing is left).
 struct Inside {
@@ -123,10 +122,10 @@ struct Known {
     // when a pass takes the last one away, an inside that holds the one found before it still goes
     // without its reduction.
     std::array<int, 2> refused{};
-    // A part of the text that holds no parenthesis (the last inside put back or text spliced in),
-    // and where the text holds no ")" any more up to its end.
-    int free_first = 0, free_last = -1;
-    int closeless_from = kNowhere;
+    // Every ")" right of where the search for the next "(" stands, the leftmost last, each as its
+    // distance from the end of the text: a pass changes the text only left of them (the pair it
+    // takes ends at the leftmost), so that distance stays as it is until a pass takes it away.
+    std::vector<int> closings;
     // The kept reductions of the last long insides, the one used last first; how many times one
     // was copied to keep the inside it held as well; and how many characters may still be
     // compared to tell how far a kept text goes on as it begins.
@@ -161,19 +160,6 @@ struct Known {
             if (p != 0) p = s(p);
         }
         if (refused[0] == 0) std::swap(refused[0], refused[1]);
-        if (free_first <= free_last) {
-            const int f = s(free_first), l = s(free_last);
-            if (f == 0 || l == 0) {
-                free_last = free_first - 1;
-            } else {
-                free_first = f;
-                free_last = l;
-            }
-        }
-        if (closeless_from != kNowhere) {
-            const int c = s(closeless_from);
-            closeless_from = c == 0 ? kNowhere : c;
-        }
         for (Slot& slot : slots) slot.follow(s);
         for (Event& e : log) {
             if (e.made) continue;
@@ -185,6 +171,16 @@ struct Known {
     }
     // Changes the text and follows it.
     void replace(txt::GapText& t, int first, int last, std::string_view text) {
+        const int size = t.size();
+        while (!closings.empty() && size - closings.back() <= last) {
+            if constexpr (kCheckContracts)
+                check(size - closings.back() >= first, "the \")\" right of the search",
+                      "one is left of a change");
+            closings.pop_back();
+        }
+        if constexpr (kCheckContracts)
+            check(text.find_first_of("()") == std::string_view::npos, "a change of the text",
+                  "it puts a parenthesis in");
         t.replace(first, last, text);
         follow({first, last, txt::len(text)});
         last_change = first + txt::len(text);
@@ -208,39 +204,38 @@ struct Known {
     }
 
     // The rightmost "(" at or left of search_from, and the first ")" after it (K1 = length + 1
-    // when there is none): the part known to hold no parenthesis is not searched, nor anything
-    // from closeless_from on. False when no "(" is left.
+    // when there is none). Each search goes on left of the one before (nothing right of a splice
+    // holds a "("), so the text is searched once over all passes: the ")" it passes are noted in
+    // closings, the leftmost of which is the first after the "(". False when no "(" is left.
     bool find(const txt::GapText& t, int search_from, int& J1, int& K1) {
-        if constexpr (kCheckContracts) check_known(t);
         const int I1 = t.size();
         J1 = std::min(search_from, I1);
-        while (J1 > 0 && t.at(J1) != '(') --J1;
-        if (J1 == 0) return false;
-        K1 = J1 + 1;
-        while (K1 <= I1 && t.at(K1) != ')') {
-            if (K1 >= closeless_from) {
-                K1 = I1 + 1;
-                break;
-            }
-            K1 = (K1 == free_first && free_last >= free_first) ? free_last + 1 : K1 + 1;
+        for (; J1 > 0 && t.at(J1) != '('; --J1) {
+            if (t.at(J1) == ')') closings.push_back(I1 - J1);
         }
+        if constexpr (kCheckContracts) check_known(t, J1);
+        if (J1 == 0) return false;
+        K1 = closings.empty() ? I1 + 1 : I1 - closings.back();
         return true;
     }
 
     Choice choose(const txt::GapText& t, Inside in);
 
-    // With the contract checks: what the search skips holds no parenthesis, a refused character
-    // known is one, and a kept text stands where it is said to (now and then, for long texts).
+    // With the contract checks: the ")" noted are those right of the "(" found at `paren`, and
+    // no "(" is right of it; a refused character known is one; and a kept text stands where it is
+    // said to (now and then, for long texts).
     std::size_t checks = 0;
-    void check_known(const txt::GapText& t) {
+    void check_known(const txt::GapText& t, int paren) {
         if (!affordable(++checks, static_cast<std::size_t>(t.size()))) return;
-        for (int p = free_first; p <= free_last; ++p) {
-            if (t.at(p) == '(' || t.at(p) == ')')
-                contract_failed("the part known to hold no parenthesis", "at " + std::to_string(p));
+        std::size_t noted = closings.size();
+        for (int p = paren + 1; p <= t.size(); ++p) {
+            if (t.at(p) == '(') contract_failed("the search for the innermost pair", "a \"(\" right of it");
+            if (t.at(p) != ')') continue;
+            if (noted == 0 || t.size() - closings[noted - 1] != p)
+                contract_failed("the \")\" right of the search", "not noted at " + std::to_string(p));
+            --noted;
         }
-        for (int p = closeless_from; p <= t.size(); ++p) {
-            if (t.at(p) == ')') contract_failed("the part known to hold no \")\"", "at " + std::to_string(p));
-        }
+        if (noted != 0) contract_failed("the \")\" right of the search", "one noted is not there");
         for (int p : refused) {
             if (p != 0 && LEGAL_CHARS(t.at(p)))
                 contract_failed("a refused character", "at " + std::to_string(p));
@@ -646,9 +641,6 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
             if (closed && !right_first) known.replace(t, K1 - (paren - J1 + 1), K1 - (paren - J1 + 1), "");
             left_first = J1;
             left_length = inside_end - paren;
-            known.free_first = left_first;
-            known.free_last = left_first + left_length - 1;
-            if (!closed) known.closeless_from = J1;
             search_from = J1 - 1;
             continue;
         }
@@ -662,9 +654,6 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
         LAST_OPER = I1 - (K1 - J1 + 1) > 0;
         log::make_within(t, known, J1, K1);
         known.replace(t, J1, K1, BUI);
-        known.free_first = J1;
-        known.free_last = J1 + txt::len(BUI) - 1;
-        if (!closed) known.closeless_from = J1;
         search_from = J1 - 1;
     }
     if (left_length >= 0) BUI = t.span(left_first, left_first + left_length - 1);
