@@ -161,13 +161,32 @@ struct Known {
         }
         if (refused[0] == 0) std::swap(refused[0], refused[1]);
         for (Slot& slot : slots) slot.follow(s);
+        if (put_off_leftmost == kNoneLeft || s.last < put_off_leftmost + put_off_shift) {
+            put_off_shift += s.delta();
+            return;
+        }
+        put_off_leftmost = kNoneLeft;
         for (Event& e : log) {
             if (e.made) continue;
-            const int f = s(e.put_off.first), l = s(e.put_off.last);
+            const Inside in = put_off_at(e);
+            const int f = s(in.first), l = s(in.last);
             if constexpr (kCheckContracts)
                 check(f != 0 && l != 0, "a reduction put off", "its inside was changed");
-            e.put_off = {f, l};
+            e.put_off = {f - put_off_shift, l - put_off_shift};
+            put_off_leftmost = std::min(put_off_leftmost, e.put_off.first);
         }
+    }
+    // The insides of the reductions put off stand put_off_shift from where their events say: a
+    // change left of them all (the usual one: passes go leftward) moves them together.
+    // put_off_leftmost is at most the first of them, as the events say (kNoneLeft: none).
+    static constexpr int kNoneLeft = std::numeric_limits<int>::max();
+    int put_off_shift = 0, put_off_leftmost = kNoneLeft;
+    Inside put_off_at(const Event& e) const {
+        return {e.put_off.first + put_off_shift, e.put_off.last + put_off_shift};
+    }
+    void clear_log() {
+        log.clear();
+        put_off_leftmost = kNoneLeft;
     }
     // Changes the text and follows it.
     void replace(txt::GapText& t, int first, int last, std::string_view text) {
@@ -511,7 +530,7 @@ namespace log {
 // fields, else the earlier one's (so that passes that each set only the error number keep the log
 // short; every splice follows its events).
 void made(Known& k, const Outcome& o) {
-    if (o.gerr != 0 && o.reported != 0) k.log.clear();
+    if (o.gerr != 0 && o.reported != 0) k.clear_log();
     if (o.gerr == 0 && o.reported == 0) return;
     if (!k.log.empty() && k.log.back().made) {
         Outcome& last = k.log.back().status;
@@ -523,15 +542,20 @@ void made(Known& k, const Outcome& o) {
 }
 
 void put_off(Known& k, Inside in) {
-    k.log.push_back({{}, in, false});
+    const Inside as_kept{in.first - k.put_off_shift, in.last - k.put_off_shift};
+    k.log.push_back({{}, as_kept, false});
+    k.put_off_leftmost = std::min(k.put_off_leftmost, as_kept.first);
 }
 
 // Makes the reductions put off whose insides a pass that takes first..last away would take, from the
 // innermost outward (each with the kept reduction of the one inside it).
 void make_within(txt::GapText& t, Known& k, int first, int last) {
+    if (k.put_off_leftmost == Known::kNoneLeft || last < k.put_off_leftmost + k.put_off_shift) return;
     for (Known::Event& e : k.log) {
-        if (e.made || e.put_off.last < first || e.put_off.first > last) continue;
-        const Reduced r = reduce_inside(t, e.put_off.first, e.put_off.last, k);
+        if (e.made) continue;
+        const Inside in = k.put_off_at(e);
+        if (in.last < first || in.first > last) continue;
+        const Reduced r = reduce_inside(t, in.first, in.last, k);
         if constexpr (kCheckContracts) check(!r.result, "a reduction put off", "it has a result text");
         e = {r.status, {}, true};
     }
@@ -566,7 +590,8 @@ void put(txt::GapText& t, Known& k) {
             all_made = true;
         }
         if (!it->made) {
-            const Reduced r = reduce_inside(t, it->put_off.first, it->put_off.last, k);
+            const Inside in = k.put_off_at(*it);
+            const Reduced r = reduce_inside(t, in.first, in.last, k);
             if constexpr (kCheckContracts) check(!r.result, "a reduction put off", "it has a result text");
             *it = {r.status, {}, true};
         }
@@ -574,7 +599,7 @@ void put(txt::GapText& t, Known& k) {
         if (last.reported == 0) last.reported = it->status.reported;
     }
     KeptReduction::put_status(last);
-    k.log.clear();
+    k.clear_log();
 }
 
 } // namespace log
