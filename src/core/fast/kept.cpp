@@ -99,7 +99,12 @@ void LeastOf::set(std::int64_t id, std::int64_t value) {
     }
     std::size_t k = size_ + ix(id - base_);
     tree_[k] = value;
-    for (k /= 2; k > 0; k /= 2) tree_[k] = std::min(tree_[2 * k], tree_[2 * k + 1]);
+    // Up to where the least of a half stays what it was: above that nothing changes.
+    for (k /= 2; k > 0; k /= 2) {
+        const std::int64_t least = std::min(tree_[2 * k], tree_[2 * k + 1]);
+        if (tree_[k] == least) break;
+        tree_[k] = least;
+    }
 }
 
 std::int64_t LeastOf::least(std::int64_t from, std::int64_t to) const {
