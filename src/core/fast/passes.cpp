@@ -664,8 +664,27 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
                 known.change_first(t, J1, head[0]);
             }
             if (closed && !right_first) known.replace(t, K1 - (paren - J1 + 1), K1 - (paren - J1 + 1), "");
-            left_first = J1;
             left_length = inside_end - paren;
+            if (!changed) {
+                // The pairs right around the inside put back, each "(" after a "(" and each ")"
+                // before a ")" (or never closed), are passes like this one: the same inside, so no
+                // result text and the same reports, no name before them, no power after them and
+                // no sign to merge with. They lose their parentheses together.
+                const int first = J1, last = J1 + left_length - 1;
+                int levels = 0;
+                const auto alike = [&](int j) {
+                    return t.at(first - j) == '(' && t.at(first - j - 1) == '(' &&
+                           (!closed || (t.at(last + j) == ')' && t.at(last + j + 1) == ')'));
+                };
+                while (alike(levels + 1)) ++levels;
+                if (levels > 0) {
+                    if (closed) known.replace(t, last + 1, last + levels, "");
+                    known.replace(t, first - levels, first - 1, "");
+                    J1 = first - levels;
+                    LAST_OPER = t.size() - left_length > 0;
+                }
+            }
+            left_first = J1;
             search_from = J1 - 1;
             continue;
         }
