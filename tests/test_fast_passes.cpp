@@ -83,3 +83,17 @@ TEST_P(FastPassesOnShapes, AgreeWithThePlainPasses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FastPassesOnShapes, testing::Range(0, 8));
+
+// Pairs nested right around an inside without a result text, with a name, a power, a sign to
+// merge or blanks at some level, closed or not: the levels that are alike go together.
+class FastPassesOnNestedPairs : public testing::TestWithParam<const char*> {};
+
+TEST_P(FastPassesOnNestedPairs, AgreeWithThePlainPasses) {
+    expect_agree(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, FastPassesOnNestedPairs,
+                         testing::Values("((((1B))))", "-((((-1B))))", "-(-((-1B)))", "SQRT((((1B))))",
+                                         "((((1B))))^2", "((((1B)))^2)", "2*((((-1B)))", "((( (1B) )))",
+                                         "((((%1B))))", "((((1B)) ))", "(((((", "((((1B", "2-((-(-1B",
+                                         "((((1B))))))", "((((1B)((1B))))"));

@@ -122,7 +122,12 @@ class EndsText {
     // The first (last) n characters become s.
     void replace_front(std::size_t n, std::string_view s);
     void replace_back(std::size_t n, std::string_view s);
-    void push_back(char c) { replace_back(0, std::string_view(&c, 1)); }
+    void push_back(char c) {
+        if (end_ < buf_.size())
+            buf_[end_++] = c;
+        else
+            replace_back(0, std::string_view(&c, 1));
+    }
     void append(std::string_view s) { replace_back(0, s); }
     // Keeps the first n characters.
     void resize(std::size_t n) { end_ = begin_ + n; }

@@ -72,23 +72,36 @@ void Reports::pop_back(std::int64_t id) {
     if (!reported_.empty() && reported_.back().first == id) reported_.pop_back();
 }
 
+void Reports::swap(Reports& other) noexcept {
+    gerr_.swap(other.gerr_);
+    reported_.swap(other.reported_);
+}
+
 void Reports::clear() {
     gerr_.clear();
     reported_.clear();
 }
 
 void LeastOf::grow(std::int64_t id) {
-    // A block twice as large (at least 64), with the ids kept in its middle.
+    // A block at least twice as large as the ids set and the new one span (at least 64), with
+    // them in its middle: ids added at one end and taken away at the other move the block along
+    // instead of making it grow.
     std::vector<std::int64_t> old_leaves(tree_.begin() + static_cast<std::ptrdiff_t>(size_), tree_.end());
     const std::int64_t old_base = base_;
-    std::size_t size = std::max<std::size_t>(64, 2 * size_);
-    std::int64_t lo = std::min(id, old_base), hi = std::max(id + 1, old_base + sz(old_leaves.size()));
+    std::int64_t lo = id, hi = id + 1;
+    for (std::size_t k = 0; k < old_leaves.size(); ++k) {
+        if (old_leaves[k] == kNone) continue;
+        lo = std::min(lo, old_base + sz(k));
+        hi = std::max(hi, old_base + sz(k) + 1);
+    }
+    std::size_t size = 64;
     while (sz(size) < 2 * (hi - lo)) size *= 2;
     size_ = size;
     base_ = lo - (sz(size) - (hi - lo)) / 2;
     tree_.assign(2 * size_, kNone);
-    for (std::size_t k = 0; k < old_leaves.size(); ++k)
-        tree_[size_ + ix(old_base - base_) + k] = old_leaves[k];
+    for (std::size_t k = 0; k < old_leaves.size(); ++k) {
+        if (old_leaves[k] != kNone) tree_[size_ + ix(old_base + sz(k) - base_)] = old_leaves[k];
+    }
     for (std::size_t k = size_ - 1; k > 0; --k) tree_[k] = std::min(tree_[2 * k], tree_[2 * k + 1]);
 }
 
@@ -99,7 +112,12 @@ void LeastOf::set(std::int64_t id, std::int64_t value) {
     }
     std::size_t k = size_ + ix(id - base_);
     tree_[k] = value;
-    for (k /= 2; k > 0; k /= 2) tree_[k] = std::min(tree_[2 * k], tree_[2 * k + 1]);
+    // Up to where the least of a half stays what it was: above that nothing changes.
+    for (k /= 2; k > 0; k /= 2) {
+        const std::int64_t least = std::min(tree_[2 * k], tree_[2 * k + 1]);
+        if (tree_[k] == least) break;
+        tree_[k] = least;
+    }
 }
 
 std::int64_t LeastOf::least(std::int64_t from, std::int64_t to) const {
@@ -318,8 +336,11 @@ void KeptReduction::Stage::trim(std::size_t k) {
 
 SharedPart KeptReduction::Stage::advance(std::string_view in, const SharedPart& c, char OPER, STRFUNC FUNC,
                                          std::size_t& work) {
-    std::vector<Step> fresh;
-    std::string pre;
+    // Scratch kept between calls, so that they do not allocate again.
+    std::vector<Step>& fresh = scratch_steps_;
+    fresh.clear();
+    std::string& pre = scratch_output_;
+    pre.clear();
     pre.push_back(in[0]); // the first character is never an operator
     Resync r;
     bool met = false;
@@ -361,7 +382,8 @@ SharedPart KeptReduction::Stage::advance(std::string_view in, const SharedPart& 
     // The run over inputs that are the same from the start is the same: so are the outputs.
     next.from_start = c.from_start && head == r.window;
     if (!r.to_the_end) {
-        std::vector<Step> rest;
+        std::vector<Step>& rest = scratch_steps_;
+        rest.clear();
         run(out_, in, ix(r.input_end + d_in), kUnset, OPER, FUNC, rest, ToTheEnd{});
         // What the rest of the run rewrote of the stretch's output is not shared any more.
         std::int64_t shared_end = head + next.length;
@@ -478,18 +500,33 @@ Outcome KeptReduction::Sum::run(std::string_view in, const SharedPart& c, std::s
         }
     }
 
-    // The reading that came to a kept one goes on with it; one that did not is kept beside them.
-    Reading r;
-    if (met != kUnset) {
-        r = std::move(readings_[met]);
-        readings_.erase(readings_.begin() + static_cast<std::ptrdiff_t>(met));
-        for (std::size_t k = 0; k < met_at; ++k) r.pop_front();
+    // The reading that came to a kept one goes on with it; one that did not is kept beside them,
+    // in place of the one used longest ago when they are as many as are kept. It becomes the
+    // first (the readings are swapped into place: moving one would allocate).
+    std::size_t used = met;
+    if (met == kUnset) {
+        if (readings_.size() < tuning::kReadings) readings_.emplace_back();
+        used = readings_.size() - 1;
+        readings_[used].clear();
     }
+    Reading& r = readings_[used];
+    for (std::size_t k = 0; k < met_at; ++k) r.pop_front();
     for (auto it = before.rbegin(); it != before.rend(); ++it) r.push_front(*it);
     for (const auto& t : after) r.push_back(t);
-    readings_.insert(readings_.begin(), std::move(r));
-    if (readings_.size() > tuning::kReadings) readings_.pop_back();
+    for (std::size_t k = used; k > 0; --k) readings_[k].swap(readings_[k - 1]);
     return o;
+}
+
+void KeptReduction::Sum::Reading::clear() {
+    terms.clear();
+    first_id = 0;
+    reports.clear();
+}
+
+void KeptReduction::Sum::Reading::swap(Reading& other) noexcept {
+    terms.swap(other.terms);
+    std::swap(first_id, other.first_id);
+    reports.swap(other.reports);
 }
 
 Outcome KeptReduction::reduce(std::string_view head, std::size_t from, std::size_t length,

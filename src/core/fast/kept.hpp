@@ -41,6 +41,7 @@ class Reports {
     void pop_front(std::int64_t id); // id: the lowest id
     void pop_back(std::int64_t id);  // id: the highest id
     void clear();
+    void swap(Reports& other) noexcept;
     std::uint16_t last_gerr() const { return gerr_.empty() ? 0 : gerr_.back().second; }
     std::uint16_t last_reported() const { return reported_.empty() ? 0 : reported_.back().second; }
     // The last of each whose id is at least `id` (0 for none).
@@ -142,6 +143,8 @@ class KeptReduction {
         std::int64_t in_off_ = 0, out_off_ = 0;
         std::int64_t first_id_ = 0; // the id of steps_.front(); ids go up with the input index
         Reports reports_;
+        std::vector<Step> scratch_steps_;
+        std::string scratch_output_;
     };
 
     // The summation, with the last readings of its terms kept: a new reading that comes to a term
@@ -172,6 +175,8 @@ class KeptReduction {
             void pop_back();
             void push_front(const Term& t);
             void push_back(const Term& t);
+            void clear();
+            void swap(Reading& other) noexcept;
         };
         std::vector<Reading> readings_; // the one used last first
         std::int64_t off_ = 0;

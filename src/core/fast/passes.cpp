@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -22,7 +23,6 @@ namespace {
 
 using tuning::kMargin;
 using tuning::kRuns;
-constexpr int kNowhere = std::numeric_limits<int>::max();
 
 // The bounds of an inside without the blanks around it (first > last when nothing is left).
 struct Inside {
@@ -122,10 +122,10 @@ struct Known {
     // when a pass takes the last one away, an inside that holds the one found before it still goes
     // without its reduction.
     std::array<int, 2> refused{};
-    // A part of the text that holds no parenthesis (the last inside put back or text spliced in),
-    // and where the text holds no ")" any more up to its end.
-    int free_first = 0, free_last = -1;
-    int closeless_from = kNowhere;
+    // Every ")" right of where the search for the next "(" stands, the leftmost last, each as its
+    // distance from the end of the text: a pass changes the text only left of them (the pair it
+    // takes ends at the leftmost), so that distance stays as it is until a pass takes it away.
+    std::vector<int> closings;
     // The kept reductions of the last long insides, the one used last first; how many times one
     // was copied to keep the inside it held as well; and how many characters may still be
     // compared to tell how far a kept text goes on as it begins.
@@ -160,68 +160,101 @@ struct Known {
             if (p != 0) p = s(p);
         }
         if (refused[0] == 0) std::swap(refused[0], refused[1]);
-        if (free_first <= free_last) {
-            const int f = s(free_first), l = s(free_last);
-            if (f == 0 || l == 0) {
-                free_last = free_first - 1;
-            } else {
-                free_first = f;
-                free_last = l;
-            }
-        }
-        if (closeless_from != kNowhere) {
-            const int c = s(closeless_from);
-            closeless_from = c == 0 ? kNowhere : c;
-        }
         for (Slot& slot : slots) slot.follow(s);
+        if (put_off_leftmost == kNoneLeft || s.last < put_off_leftmost + put_off_shift) {
+            put_off_shift += s.delta();
+            return;
+        }
+        put_off_leftmost = kNoneLeft;
         for (Event& e : log) {
             if (e.made) continue;
-            const int f = s(e.put_off.first), l = s(e.put_off.last);
+            const Inside in = put_off_at(e);
+            const int f = s(in.first), l = s(in.last);
             if constexpr (kCheckContracts)
                 check(f != 0 && l != 0, "a reduction put off", "its inside was changed");
-            e.put_off = {f, l};
+            e.put_off = {f - put_off_shift, l - put_off_shift};
+            put_off_leftmost = std::min(put_off_leftmost, e.put_off.first);
         }
+    }
+    // The insides of the reductions put off stand put_off_shift from where their events say: a
+    // change left of them all (the usual one: passes go leftward) moves them together.
+    // put_off_leftmost is at most the first of them, as the events say (kNoneLeft: none).
+    static constexpr int kNoneLeft = std::numeric_limits<int>::max();
+    int put_off_shift = 0, put_off_leftmost = kNoneLeft;
+    Inside put_off_at(const Event& e) const {
+        return {e.put_off.first + put_off_shift, e.put_off.last + put_off_shift};
+    }
+    void clear_log() {
+        log.clear();
+        put_off_leftmost = kNoneLeft;
     }
     // Changes the text and follows it.
     void replace(txt::GapText& t, int first, int last, std::string_view text) {
+        const int size = t.size();
+        while (!closings.empty() && size - closings.back() <= last) {
+            if constexpr (kCheckContracts)
+                check(size - closings.back() >= first, "the \")\" right of the search",
+                      "one is left of a change");
+            closings.pop_back();
+        }
+        if constexpr (kCheckContracts)
+            check(text.find_first_of("()") == std::string_view::npos, "a change of the text",
+                  "it puts a parenthesis in");
         t.replace(first, last, text);
         follow({first, last, txt::len(text)});
+        last_change = first + txt::len(text);
+    }
+    // Where the text was changed last (where its gap stands).
+    int last_change = 0;
+    // Changes the character at p, the first of a kept text that stands there: the text keeps its
+    // length, the kept text begins with another character.
+    void change_first(txt::GapText& t, int p, char c) {
+        t.replace(p, p, std::string_view(&c, 1));
+        last_change = p + 1;
+        for (Slot& slot : slots) {
+            if (slot.first != p || slot.first > slot.last) continue;
+            if (slot.front.empty()) {
+                ++slot.cut;
+                slot.front = std::string(1, c);
+            } else {
+                slot.front[0] = c;
+            }
+        }
     }
 
     // The rightmost "(" at or left of search_from, and the first ")" after it (K1 = length + 1
-    // when there is none): the part known to hold no parenthesis is not searched, nor anything
-    // from closeless_from on. False when no "(" is left.
+    // when there is none). Each search goes on left of the one before (nothing right of a splice
+    // holds a "("), so the text is searched once over all passes: the ")" it passes are noted in
+    // closings, the leftmost of which is the first after the "(". False when no "(" is left.
     bool find(const txt::GapText& t, int search_from, int& J1, int& K1) {
-        if constexpr (kCheckContracts) check_known(t);
         const int I1 = t.size();
         J1 = std::min(search_from, I1);
-        while (J1 > 0 && t.at(J1) != '(') --J1;
-        if (J1 == 0) return false;
-        K1 = J1 + 1;
-        while (K1 <= I1 && t.at(K1) != ')') {
-            if (K1 >= closeless_from) {
-                K1 = I1 + 1;
-                break;
-            }
-            K1 = (K1 == free_first && free_last >= free_first) ? free_last + 1 : K1 + 1;
+        for (; J1 > 0 && t.at(J1) != '('; --J1) {
+            if (t.at(J1) == ')') closings.push_back(I1 - J1);
         }
+        if constexpr (kCheckContracts) check_known(t, J1);
+        if (J1 == 0) return false;
+        K1 = closings.empty() ? I1 + 1 : I1 - closings.back();
         return true;
     }
 
     Choice choose(const txt::GapText& t, Inside in);
 
-    // With the contract checks: what the search skips holds no parenthesis, a refused character
-    // known is one, and a kept text stands where it is said to (now and then, for long texts).
+    // With the contract checks: the ")" noted are those right of the "(" found at `paren`, and
+    // no "(" is right of it; a refused character known is one; and a kept text stands where it is
+    // said to (now and then, for long texts).
     std::size_t checks = 0;
-    void check_known(const txt::GapText& t) {
+    void check_known(const txt::GapText& t, int paren) {
         if (!affordable(++checks, static_cast<std::size_t>(t.size()))) return;
-        for (int p = free_first; p <= free_last; ++p) {
-            if (t.at(p) == '(' || t.at(p) == ')')
-                contract_failed("the part known to hold no parenthesis", "at " + std::to_string(p));
+        std::size_t noted = closings.size();
+        for (int p = paren + 1; p <= t.size(); ++p) {
+            if (t.at(p) == '(') contract_failed("the search for the innermost pair", "a \"(\" right of it");
+            if (t.at(p) != ')') continue;
+            if (noted == 0 || t.size() - closings[noted - 1] != p)
+                contract_failed("the \")\" right of the search", "not noted at " + std::to_string(p));
+            --noted;
         }
-        for (int p = closeless_from; p <= t.size(); ++p) {
-            if (t.at(p) == ')') contract_failed("the part known to hold no \")\"", "at " + std::to_string(p));
-        }
+        if (noted != 0) contract_failed("the \")\" right of the search", "one noted is not there");
         for (int p : refused) {
             if (p != 0 && LEGAL_CHARS(t.at(p)))
                 contract_failed("a refused character", "at " + std::to_string(p));
@@ -493,22 +526,36 @@ constexpr txt::CharSet INERT{"%*/ACDF^"};
 namespace log {
 
 // Adds what a reduction or a step reported; one that sets both the error number and the message
-// makes everything before it count no more.
+// makes everything before it count no more. Reports next to each other are one: the later one's
+// fields, else the earlier one's (so that passes that each set only the error number keep the log
+// short; every splice follows its events).
 void made(Known& k, const Outcome& o) {
-    if (o.gerr != 0 && o.reported != 0) k.log.clear();
-    if (o.gerr != 0 || o.reported != 0) k.log.push_back({o, {}, true});
+    if (o.gerr != 0 && o.reported != 0) k.clear_log();
+    if (o.gerr == 0 && o.reported == 0) return;
+    if (!k.log.empty() && k.log.back().made) {
+        Outcome& last = k.log.back().status;
+        if (o.gerr != 0) last.gerr = o.gerr;
+        if (o.reported != 0) last.reported = o.reported;
+        return;
+    }
+    k.log.push_back({o, {}, true});
 }
 
 void put_off(Known& k, Inside in) {
-    k.log.push_back({{}, in, false});
+    const Inside as_kept{in.first - k.put_off_shift, in.last - k.put_off_shift};
+    k.log.push_back({{}, as_kept, false});
+    k.put_off_leftmost = std::min(k.put_off_leftmost, as_kept.first);
 }
 
 // Makes the reductions put off whose insides a pass that takes first..last away would take, from the
 // innermost outward (each with the kept reduction of the one inside it).
 void make_within(txt::GapText& t, Known& k, int first, int last) {
+    if (k.put_off_leftmost == Known::kNoneLeft || last < k.put_off_leftmost + k.put_off_shift) return;
     for (Known::Event& e : k.log) {
-        if (e.made || e.put_off.last < first || e.put_off.first > last) continue;
-        const Reduced r = reduce_inside(t, e.put_off.first, e.put_off.last, k);
+        if (e.made) continue;
+        const Inside in = k.put_off_at(e);
+        if (in.last < first || in.first > last) continue;
+        const Reduced r = reduce_inside(t, in.first, in.last, k);
         if constexpr (kCheckContracts) check(!r.result, "a reduction put off", "it has a result text");
         e = {r.status, {}, true};
     }
@@ -543,7 +590,8 @@ void put(txt::GapText& t, Known& k) {
             all_made = true;
         }
         if (!it->made) {
-            const Reduced r = reduce_inside(t, it->put_off.first, it->put_off.last, k);
+            const Inside in = k.put_off_at(*it);
+            const Reduced r = reduce_inside(t, in.first, in.last, k);
             if constexpr (kCheckContracts) check(!r.result, "a reduction put off", "it has a result text");
             *it = {r.status, {}, true};
         }
@@ -551,7 +599,7 @@ void put(txt::GapText& t, Known& k) {
         if (last.reported == 0) last.reported = it->status.reported;
     }
     KeptReduction::put_status(last);
-    k.log.clear();
+    k.clear_log();
 }
 
 } // namespace log
@@ -604,28 +652,39 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
             const bool changed = xxxx::merge_sign(t, J1, head);
             if (K1 > I1) K1 = I1;
             LAST_OPER = I1 - (K1 - J1 + 1) > 0;
-            if (closed) known.replace(t, K1, K1, "");
-            if (changed) {
-                // The first character changes, the length does not.
-                t.replace(paren + 1, paren + 1, head.substr(0, 1));
-                for (Slot& slot : known.slots) {
-                    if (slot.first != paren + 1 || slot.first > slot.last) continue;
-                    // The kept text now begins with another character.
-                    if (slot.front.empty()) {
-                        ++slot.cut;
-                        slot.front = head.substr(0, 1);
-                    } else {
-                        slot.front[0] = head[0];
-                    }
-                }
-            }
+            // The text changes at both ends of the inside: the end nearer to the last change first,
+            // so that the text's gap moves over the inside once a pass, not twice.
+            const bool right_first =
+                closed && std::abs(known.last_change - K1) < std::abs(known.last_change - J1);
+            if (right_first) known.replace(t, K1, K1, "");
             if (J1 < paren) log::make_within(t, known, J1, paren - 1); // a sign the merge took
             known.replace(t, J1, paren, "");
-            left_first = J1;
+            if (changed) {
+                // The first character changes, the length does not.
+                known.change_first(t, J1, head[0]);
+            }
+            if (closed && !right_first) known.replace(t, K1 - (paren - J1 + 1), K1 - (paren - J1 + 1), "");
             left_length = inside_end - paren;
-            known.free_first = left_first;
-            known.free_last = left_first + left_length - 1;
-            if (!closed) known.closeless_from = J1;
+            if (!changed) {
+                // The pairs right around the inside put back, each "(" after a "(" and each ")"
+                // before a ")" (or never closed), are passes like this one: the same inside, so no
+                // result text and the same reports, no name before them, no power after them and
+                // no sign to merge with. They lose their parentheses together.
+                const int first = J1, last = J1 + left_length - 1;
+                int levels = 0;
+                const auto alike = [&](int j) {
+                    return t.at(first - j) == '(' && t.at(first - j - 1) == '(' &&
+                           (!closed || (t.at(last + j) == ')' && t.at(last + j + 1) == ')'));
+                };
+                while (alike(levels + 1)) ++levels;
+                if (levels > 0) {
+                    if (closed) known.replace(t, last + 1, last + levels, "");
+                    known.replace(t, first - levels, first - 1, "");
+                    J1 = first - levels;
+                    LAST_OPER = t.size() - left_length > 0;
+                }
+            }
+            left_first = J1;
             search_from = J1 - 1;
             continue;
         }
@@ -639,9 +698,6 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
         LAST_OPER = I1 - (K1 - J1 + 1) > 0;
         log::make_within(t, known, J1, K1);
         known.replace(t, J1, K1, BUI);
-        known.free_first = J1;
-        known.free_last = J1 + txt::len(BUI) - 1;
-        if (!closed) known.closeless_from = J1;
         search_from = J1 - 1;
     }
     if (left_length >= 0) BUI = t.span(left_first, left_first + left_length - 1);

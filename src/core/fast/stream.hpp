@@ -20,9 +20,9 @@ struct Step {
     std::int64_t op;  // input index of the operator
     std::int64_t end; // input index just past its right operand
     // Output index of the first character that later operators may still read: the character
-    // before the run of signs in front of the result (-1: they may read from the start). Later
-    // operators only look at whether that character is a digit, and it stays as it is in the
-    // output.
+    // before the run of signs in front of the result (-1: they may read from the start), or a sign
+    // of that run where it is longer than the later operators can read back. Later operators only
+    // look at whether that character is a digit, and it stays as it is in the output.
     std::int64_t readable_from;
     std::string written;    // the output after readable_from to the end of the result
     std::int64_t result_at; // output index where the result begins: the output before it is as it was
@@ -83,9 +83,12 @@ bool run(Out& out, std::string_view in, std::size_t i, std::size_t entry, char O
         // A later operator reads the result from its end: over it, and over a sign in front of it
         // when it begins with a digit; a non-negative result it makes then stands where that sign
         // stood, and the next one may take the sign in front of that. So later operators may read
-        // back over the run of signs in front of the result, and look at the character before it.
+        // back over the run of signs in front of the result, one sign each, and look at the
+        // character before it. Each takes one input character at least: a longer run is read
+        // back no further than the input left allows.
         std::size_t j = first;
-        while (j > 0 && txt::is_sign(out[j - 1])) --j;
+        const std::size_t readable_signs = n - e + 2;
+        while (j > 0 && first - j < readable_signs && txt::is_sign(out[j - 1])) --j;
         const std::int64_t from = j > 0 ? static_cast<std::int64_t>(j) - 1 : -1;
         steps.push_back({static_cast<std::int64_t>(i), static_cast<std::int64_t>(e), from,
                          std::string(whole(out).substr(static_cast<std::size_t>(from + 1))),
