@@ -53,13 +53,13 @@ class Quiet {
 } // namespace
 
 void Reports::push_front(std::int64_t id, std::uint16_t gerr, std::uint16_t reported) {
-    if (gerr != 0) gerr_.emplace_front(id, gerr);
-    if (reported != 0) reported_.emplace_front(id, reported);
+    if (gerr != 0) gerr_.push_front({id, gerr});
+    if (reported != 0) reported_.push_front({id, reported});
 }
 
 void Reports::push_back(std::int64_t id, std::uint16_t gerr, std::uint16_t reported) {
-    if (gerr != 0) gerr_.emplace_back(id, gerr);
-    if (reported != 0) reported_.emplace_back(id, reported);
+    if (gerr != 0) gerr_.push_back({id, gerr});
+    if (reported != 0) reported_.push_back({id, reported});
 }
 
 void Reports::pop_front(std::int64_t id) {
@@ -330,7 +330,7 @@ void KeptReduction::Stage::trim(std::size_t k) {
                                    : LeastOf::kNone;
     const std::int64_t from = std::min(s.result_at, later) - 1;
     if (from <= s.readable_from) return;
-    s.written.erase(0, ix(from - s.readable_from));
+    s.written.drop_front(ix(from - s.readable_from));
     s.readable_from = from;
 }
 
@@ -423,30 +423,43 @@ Outcome KeptReduction::Sum::run(std::string_view in, const SharedPart& c, std::s
     // A term of a kept reading holds for the new text where it lies in the shared part and reads
     // only there (the first term only when the texts are the same from the start).
     if (!c.any) {
-        readings_.clear();
+        in_use_ = 0;
         off_ = 0;
     } else {
         const std::int64_t hi = c.to_end ? kNever : c.old_at + c.length - 1;
-        for (Reading& r : readings_) {
+        for (std::size_t k = 0; k < in_use_; ++k) {
+            Reading& r = readings_[k];
             auto& ts = r.terms;
             while (!ts.empty() &&
                    !(ts.front().at + off_ < 0 ? c.from_start : ts.front().at + off_ >= c.old_at))
                 r.pop_front();
             while (!ts.empty() && !(ts.back().next + off_ < hi)) r.pop_back();
         }
-        std::erase_if(readings_, [](const Reading& r) { return r.terms.empty(); });
+        // The readings left empty go behind the others, keeping their blocks.
+        std::size_t live = 0;
+        for (std::size_t k = 0; k < in_use_; ++k) {
+            if (readings_[k].terms.empty()) continue;
+            if (k != live) readings_[live].swap(readings_[k]);
+            ++live;
+        }
+        in_use_ = live;
         off_ += c.new_at - c.old_at;
     }
 
     const std::int64_t n = sz(in.size());
     Outcome o;
-    std::vector<Term> before, after; // the terms read before coming to a kept reading, and after it
-    std::int64_t at = -1;            // the character before the literal of the next term
+    // The terms read before coming to a kept reading, and after it (kept between calls, so that
+    // they do not allocate again).
+    std::vector<Term>& before = scratch_before_;
+    std::vector<Term>& after = scratch_after_;
+    before.clear();
+    after.clear();
+    std::int64_t at = -1; // the character before the literal of the next term
     std::size_t met = kUnset, met_at = 0;
     for (;;) {
         if (met == kUnset) {
             // Does a term of a kept reading start here?
-            for (std::size_t k = 0; k < readings_.size() && met == kUnset; ++k) {
+            for (std::size_t k = 0; k < in_use_ && met == kUnset; ++k) {
                 const auto& ts = readings_[k].terms;
                 std::size_t a = 0, b = ts.size();
                 while (a < b) {
@@ -505,8 +518,11 @@ Outcome KeptReduction::Sum::run(std::string_view in, const SharedPart& c, std::s
     // first (the readings are swapped into place: moving one would allocate).
     std::size_t used = met;
     if (met == kUnset) {
-        if (readings_.size() < tuning::kReadings) readings_.emplace_back();
-        used = readings_.size() - 1;
+        if (in_use_ < tuning::kReadings) {
+            if (readings_.size() == in_use_) readings_.emplace_back();
+            ++in_use_;
+        }
+        used = in_use_ - 1;
         readings_[used].clear();
     }
     Reading& r = readings_[used];
@@ -608,18 +624,17 @@ std::string KeptReduction::Stage::differs_from_fresh(std::string_view in, char O
         const Step& f = fresh[k];
         // A kept step holds of what it wrote the part that it and the later steps read: a part of
         // what it wrote back to the run of signs in front of its result.
-        const std::string& w = steps_[k].written;
+        const std::string_view w = steps_[k].written.view(), fw = f.written.view();
         const bool written_part =
-            readable_from(k) >= f.readable_from && w.size() <= f.written.size() &&
-            f.written.compare(f.written.size() - w.size(), w.size(), w) == 0 &&
+            readable_from(k) >= f.readable_from && w.size() <= fw.size() && fw.ends_with(w) &&
             readable_from(k) + 1 + sz(w.size()) == f.readable_from + 1 + sz(f.written.size());
         if (f.op != op(k) || f.end != end(k) || !written_part ||
             f.result_at != steps_[k].result_at + out_off_ || f.gerr != steps_[k].gerr ||
             f.reported != steps_[k].reported) {
             why = "step " + std::to_string(k) + " at " + std::to_string(f.op) + ".." + std::to_string(f.end) +
-                  " from " + std::to_string(f.readable_from) + " '" + f.written + "', kept at " +
+                  " from " + std::to_string(f.readable_from) + " '" + std::string(fw) + "', kept at " +
                   std::to_string(op(k)) + ".." + std::to_string(end(k)) + " from " +
-                  std::to_string(readable_from(k)) + " '" + steps_[k].written + "'";
+                  std::to_string(readable_from(k)) + " '" + std::string(w) + "'";
         }
     }
     return why;

@@ -10,12 +10,12 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fast/ring.hpp"
 #include "fast/stream.hpp"
 #include "text.hpp"
 
@@ -53,7 +53,7 @@ class Reports {
     }
 
   private:
-    std::deque<std::pair<std::int64_t, std::uint16_t>> gerr_, reported_;
+    Ring<std::pair<std::int64_t, std::uint16_t>> gerr_, reported_;
 };
 
 // The least of values kept by id, where ids are added and taken away at both ends: a tree of the
@@ -138,7 +138,7 @@ class KeptReduction {
         std::int64_t results_from(std::size_t k) const;
 
         txt::EndsText out_;
-        std::deque<Step> steps_;
+        Ring<Step> steps_;
         LeastOf results_at_; // by step id: where each result begins, less out_off_
         std::int64_t in_off_ = 0, out_off_ = 0;
         std::int64_t first_id_ = 0; // the id of steps_.front(); ids go up with the input index
@@ -168,7 +168,7 @@ class KeptReduction {
         };
         // Terms one after the other, with what they report.
         struct Reading {
-            std::deque<Term> terms;
+            Ring<Term> terms;
             std::int64_t first_id = 0; // the id of terms.front()
             Reports reports;
             void pop_front();
@@ -178,8 +178,10 @@ class KeptReduction {
             void clear();
             void swap(Reading& other) noexcept;
         };
-        std::vector<Reading> readings_; // the one used last first
+        std::vector<Reading> readings_; // the one used last first; those from in_use_ on are empty
+        std::size_t in_use_ = 0;
         std::int64_t off_ = 0;
+        std::vector<Term> scratch_before_, scratch_after_;
     };
 
     // With the contract checks: what a plain reduction of the text gives against the outcome, and

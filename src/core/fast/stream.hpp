@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,48 @@
 #include "rlib_scan.hpp"
 
 namespace Rlib::fast {
+
+// What a step wrote that later steps read: a literal and the signs before it, so mostly short
+// enough to be held in place (a step that allocated was a large part of its cost).
+class StepText {
+  public:
+    StepText() = default;
+    explicit StepText(std::string_view s) { assign(s); }
+    void assign(std::string_view s) {
+        size_ = s.size();
+        if (size_ <= kInPlace) {
+            if (size_ > 0) std::memcpy(in_place_, s.data(), size_);
+            long_.clear();
+        } else {
+            long_.assign(s);
+        }
+    }
+    std::string_view view() const {
+        return size_ <= kInPlace ? std::string_view(in_place_, size_) : std::string_view(long_);
+    }
+    std::size_t size() const { return size_; }
+    char operator[](std::size_t k) const { return size_ <= kInPlace ? in_place_[k] : long_[k]; }
+    // Takes away the first n characters.
+    void drop_front(std::size_t n) {
+        if (size_ <= kInPlace) {
+            std::memmove(in_place_, in_place_ + n, size_ - n);
+            size_ -= n;
+        } else if (size_ - n <= kInPlace) {
+            std::memcpy(in_place_, long_.data() + n, size_ - n);
+            size_ -= n;
+            long_.clear();
+        } else {
+            long_.erase(0, n);
+            size_ -= n;
+        }
+    }
+
+  private:
+    static constexpr std::size_t kInPlace = 40;
+    std::size_t size_ = 0;
+    char in_place_[kInPlace];
+    std::string long_; // a text longer than kInPlace
+};
 
 // What one operator did. Input and output indices count from 0.
 struct Step {
@@ -24,7 +67,7 @@ struct Step {
     // of that run where it is longer than the later operators can read back. Later operators only
     // look at whether that character is a digit, and it stays as it is in the output.
     std::int64_t readable_from;
-    std::string written;    // the output after readable_from to the end of the result
+    StepText written;       // the output after readable_from to the end of the result
     std::int64_t result_at; // output index where the result begins: the output before it is as it was
     // What the operator left in the status: the last error number set, and the last error
     // reported with its message (0 for none).
@@ -74,12 +117,18 @@ bool run(Out& out, std::string_view in, std::size_t i, std::size_t entry, char O
             I2 = 0.0;
         }
         I1 = FUNC(I1, I2);
-        std::string IBU = real_literal(I1);
+        char IBU[kRealLiteralSize + 1];
+        std::size_t length = write_real_literal(I1, IBU + 1);
+        const char* result = IBU + 1;
         // The left operand took the sign in front of it: a non-negative result must stay
         // separated from the digits before it.
-        if (TAL_SET(IBU[0]) && first > 0 && TAL_SET(out[first - 1])) IBU = "+" + IBU;
+        if (TAL_SET(IBU[1]) && first > 0 && TAL_SET(out[first - 1])) {
+            IBU[0] = '+';
+            result = IBU;
+            ++length;
+        }
         out.resize(first);
-        out.append(IBU);
+        out.append(std::string_view(result, length));
         // A later operator reads the result from its end: over it, and over a sign in front of it
         // when it begins with a digit; a non-negative result it makes then stands where that sign
         // stood, and the next one may take the sign in front of that. So later operators may read
@@ -91,7 +140,7 @@ bool run(Out& out, std::string_view in, std::size_t i, std::size_t entry, char O
         while (j > 0 && first - j < readable_signs && txt::is_sign(out[j - 1])) --j;
         const std::int64_t from = j > 0 ? static_cast<std::int64_t>(j) - 1 : -1;
         steps.push_back({static_cast<std::int64_t>(i), static_cast<std::int64_t>(e), from,
-                         std::string(whole(out).substr(static_cast<std::size_t>(from + 1))),
+                         StepText(whole(out).substr(static_cast<std::size_t>(from + 1))),
                          static_cast<std::int64_t>(first), xxxx::GERR, xxxx::reported_error});
         i = e;
         if (i >= entry && at_state(out, i)) return true;

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A double-ended queue in one block whose size is a power of two, used as a ring: what the kept
+// reductions add and take away at both ends at every level. Unlike std::deque, it keeps its block
+// when it is emptied or moved along, and finds an element with one mask.
+#pragma once
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+namespace Rlib::fast {
+
+template <class T> class Ring {
+  public:
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T& operator[](std::size_t k) { return buf_[(head_ + k) & mask_]; }
+    const T& operator[](std::size_t k) const { return buf_[(head_ + k) & mask_]; }
+    T& front() { return (*this)[0]; }
+    const T& front() const { return (*this)[0]; }
+    T& back() { return (*this)[size_ - 1]; }
+    const T& back() const { return (*this)[size_ - 1]; }
+
+    void push_back(T v) {
+        if (size_ == buf_.size()) grow();
+        (*this)[size_] = std::move(v);
+        ++size_;
+    }
+    void push_front(T v) {
+        if (size_ == buf_.size()) grow();
+        head_ = (head_ + mask_) & mask_;
+        ++size_;
+        front() = std::move(v);
+    }
+    // The slots taken away keep their values until they are used again.
+    void pop_front() {
+        head_ = (head_ + 1) & mask_;
+        --size_;
+    }
+    void pop_back() { --size_; }
+    void clear() { head_ = size_ = 0; }
+    void swap(Ring& other) noexcept {
+        buf_.swap(other.buf_);
+        std::swap(head_, other.head_);
+        std::swap(size_, other.size_);
+        std::swap(mask_, other.mask_);
+    }
+
+  private:
+    void grow() {
+        std::vector<T> larger(buf_.empty() ? 16 : 2 * buf_.size());
+        for (std::size_t k = 0; k < size_; ++k) larger[k] = std::move((*this)[k]);
+        buf_.swap(larger);
+        head_ = 0;
+        mask_ = buf_.size() - 1;
+    }
+
+    std::vector<T> buf_;
+    std::size_t head_ = 0, size_ = 0, mask_ = 0;
+};
+
+} // namespace Rlib::fast
