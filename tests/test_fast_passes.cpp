@@ -97,3 +97,16 @@ INSTANTIATE_TEST_SUITE_P(Shapes, FastPassesOnNestedPairs,
                                          "((((1B))))^2", "((((1B)))^2)", "2*((((-1B)))", "((( (1B) )))",
                                          "((((%1B))))", "((((1B)) ))", "(((((", "((((1B", "2-((-(-1B",
                                          "((((1B))))))", "((((1B)((1B))))"));
+
+// Units repeated and never closed whose operators report at every level (a division by zero, a
+// power out of range, an operand the reader refuses), alone or next to ones that do not: the
+// operators met again with the same operands report again what they reported the first time.
+class FastPassesOnOperatorReports : public testing::TestWithParam<const char*> {};
+
+TEST_P(FastPassesOnOperatorReports, AgreeWithThePlainPasses) {
+    expect_agree(traps::detail::Maker(1200).fill("", GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, FastPassesOnOperatorReports,
+                         testing::Values("(2/0", "(0/0*3", "(9^999", "(.5^-9999", "(1/0*3", "(2*1B", "(2^1B",
+                                         "(4/2*0/0", "(%/0(", "(3*2^999/0"));

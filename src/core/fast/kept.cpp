@@ -349,10 +349,11 @@ SharedPart KeptReduction::Stage::advance(std::string_view in, const SharedPart& 
         // state of the old run (the old run began at its second character).
         const auto entry = ix(std::max({c.new_at, c.new_at - c.old_at + 1, std::int64_t{1}}));
         std::size_t cursor = kUnset;
-        met = run(pre, in, 1, entry, OPER, FUNC, fresh,
-                  [&](const std::string& o, std::size_t i) { return meets(in, c, o, sz(i), cursor, r); });
+        met = run(
+            pre, in, 1, entry, OPER, FUNC, fresh,
+            [&](const std::string& o, std::size_t i) { return meets(in, c, o, sz(i), cursor, r); }, &memo_);
     } else {
-        run(pre, in, 1, kUnset, OPER, FUNC, fresh, ToTheEnd{});
+        run(pre, in, 1, kUnset, OPER, FUNC, fresh, ToTheEnd{}, &memo_);
     }
     if (!met) {
         work += in.size();
@@ -384,7 +385,7 @@ SharedPart KeptReduction::Stage::advance(std::string_view in, const SharedPart& 
     if (!r.to_the_end) {
         std::vector<Step>& rest = scratch_steps_;
         rest.clear();
-        run(out_, in, ix(r.input_end + d_in), kUnset, OPER, FUNC, rest, ToTheEnd{});
+        run(out_, in, ix(r.input_end + d_in), kUnset, OPER, FUNC, rest, ToTheEnd{}, &memo_);
         // What the rest of the run rewrote of the stretch's output is not shared any more.
         std::int64_t shared_end = head + next.length;
         for (const auto& s : rest) shared_end = std::min(shared_end, s.result_at);

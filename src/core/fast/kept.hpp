@@ -143,6 +143,7 @@ class KeptReduction {
         std::int64_t in_off_ = 0, out_off_ = 0;
         std::int64_t first_id_ = 0; // the id of steps_.front(); ids go up with the input index
         Reports reports_;
+        OperatorMemo memo_;
         std::vector<Step> scratch_steps_;
         std::string scratch_output_;
     };

@@ -5,6 +5,8 @@
 // the input, and the literal of its result ends `out` again.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "Rlib.hpp"
+#include "fast/tuning.hpp"
 #include "rlib_scan.hpp"
 
 namespace Rlib::fast {
@@ -75,6 +78,51 @@ struct Step {
     std::uint16_t reported;
 };
 
+// The last few operators of a class, by the texts of their operands. What an operator writes and
+// reports depends only on those texts (the status is cleared before each), and reading two
+// literals and writing one is most of its cost; runs over repeated units meet the same operands
+// again and again. Operands longer than a literal are not kept.
+class OperatorMemo {
+  public:
+    struct Entry {
+        std::uint8_t left_length = 0, right_length = 0, result_length = 0;
+        char left[kRealLiteralSize], right[kRealLiteralSize], result[kRealLiteralSize];
+        std::uint16_t gerr = 0, reported = 0;
+    };
+    const Entry* find(std::string_view left, std::string_view right) const {
+        for (std::size_t k = 0; k < used_; ++k) {
+            const Entry& e = entries_[k];
+            if (e.left_length == left.size() && e.right_length == right.size() &&
+                left.compare(0, left.size(), e.left, e.left_length) == 0 &&
+                right.compare(0, right.size(), e.right, e.right_length) == 0)
+                return &e;
+        }
+        return nullptr;
+    }
+    static bool keeps(std::string_view left, std::string_view right) {
+        return left.size() <= kRealLiteralSize && right.size() <= kRealLiteralSize;
+    }
+    // In place of the one kept longest ago when all are used.
+    void add(std::string_view left, std::string_view right, std::string_view result, std::uint16_t gerr,
+             std::uint16_t reported) {
+        Entry& e = entries_[next_];
+        next_ = (next_ + 1) % entries_.size();
+        used_ = std::max(used_, next_ == 0 ? entries_.size() : next_);
+        e.left_length = static_cast<std::uint8_t>(left.size());
+        e.right_length = static_cast<std::uint8_t>(right.size());
+        e.result_length = static_cast<std::uint8_t>(result.size());
+        std::memcpy(e.left, left.data(), left.size());
+        std::memcpy(e.right, right.data(), right.size());
+        std::memcpy(e.result, result.data(), result.size());
+        e.gerr = gerr;
+        e.reported = reported;
+    }
+
+  private:
+    std::array<Entry, tuning::kOperatorsRemembered> entries_;
+    std::size_t used_ = 0, next_ = 0;
+};
+
 inline std::string_view whole(const std::string& s) {
     return s;
 }
@@ -88,10 +136,11 @@ inline std::string_view whole(const txt::EndsText& s) {
 // back. at_state(out, i) may end the run (it returns true) at the states from input index `entry`
 // on where the run can first meet another run over the same input: the first such state, and the
 // state after each operator (between operators both runs copy the same characters, so they meet
-// there only if they met before). Returns whether at_state ended the run.
+// there only if they met before). Returns whether at_state ended the run. With a memo, operators
+// whose operands it holds are not computed again.
 template <class Out, class AtState>
 bool run(Out& out, std::string_view in, std::size_t i, std::size_t entry, char OPER, STRFUNC FUNC,
-         std::vector<Step>& steps, AtState&& at_state) {
+         std::vector<Step>& steps, AtState&& at_state, OperatorMemo* memo = nullptr) {
     const std::size_t n = in.size();
     if (i >= entry && at_state(out, i)) return true;
     while (i + 1 < n) { // the last character is never an operator
@@ -107,18 +156,30 @@ bool run(Out& out, std::string_view in, std::size_t i, std::size_t entry, char O
             static_cast<std::size_t>(scan::forw(in, static_cast<int>(n), static_cast<int>(i) + 2) - 1);
         xxxx::GERR = xxxx::reported_error = 0;
         const auto first = static_cast<std::size_t>(ISTART - 1);
-        double I1 = 0.0, I2 = 0.0;
-        if (!parse_real(whole(out).substr(first), I1)) {
-            xxxx::ERR_EXIT(16);
-            I1 = 0.0;
-        }
-        if (!parse_real(in.substr(i + 1, e - (i + 1)), I2)) {
-            xxxx::ERR_EXIT(16);
-            I2 = 0.0;
-        }
-        I1 = FUNC(I1, I2);
+        const std::string_view left = whole(out).substr(first), right = in.substr(i + 1, e - (i + 1));
         char IBU[kRealLiteralSize + 1];
-        std::size_t length = write_real_literal(I1, IBU + 1);
+        std::size_t length = 0;
+        const OperatorMemo::Entry* known =
+            memo != nullptr && OperatorMemo::keeps(left, right) ? memo->find(left, right) : nullptr;
+        if (known != nullptr) {
+            length = known->result_length;
+            std::memcpy(IBU + 1, known->result, length);
+            xxxx::GERR = known->gerr;
+            xxxx::reported_error = known->reported;
+        } else {
+            double I1 = 0.0, I2 = 0.0;
+            if (!parse_real(left, I1)) {
+                xxxx::ERR_EXIT(16);
+                I1 = 0.0;
+            }
+            if (!parse_real(right, I2)) {
+                xxxx::ERR_EXIT(16);
+                I2 = 0.0;
+            }
+            length = write_real_literal(FUNC(I1, I2), IBU + 1);
+            if (memo != nullptr && OperatorMemo::keeps(left, right))
+                memo->add(left, right, std::string_view(IBU + 1, length), xxxx::GERR, xxxx::reported_error);
+        }
         const char* result = IBU + 1;
         // The left operand took the sign in front of it: a non-negative result must stay
         // separated from the digits before it.

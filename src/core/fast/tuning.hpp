@@ -49,6 +49,10 @@ inline constexpr int kCopies = 2 * static_cast<int>(kSlots);
 // than one phase).
 inline constexpr std::size_t kReadings = 4;
 
+// How many operators of each class a kept reduction remembers by their operands, so that the same
+// operands met again are not read and computed again.
+inline constexpr std::size_t kOperatorsRemembered = 8;
+
 // The runs of a reduction (the three operator classes and the summation), to turn characters run
 // over into characters of the inside; and what an estimate of the characters run over may be short
 // by, so that a common start that costs not much more than embedding is taken.
