@@ -278,7 +278,7 @@ bool KeptReduction::Stage::meets(std::string_view in, const SharedPart& c, std::
     return true;
 }
 
-void KeptReduction::Stage::push_front(Step s) {
+void KeptReduction::Stage::push_front(Step&& s) {
     s.op -= in_off_;
     s.end -= in_off_;
     s.readable_from -= out_off_;
@@ -289,7 +289,7 @@ void KeptReduction::Stage::push_front(Step s) {
     steps_.push_front(std::move(s));
 }
 
-void KeptReduction::Stage::push_back(Step s) {
+void KeptReduction::Stage::push_back(Step&& s) {
     s.op -= in_off_;
     s.end -= in_off_;
     s.readable_from -= out_off_;

@@ -128,8 +128,8 @@ class KeptReduction {
         // Keeps of what step k wrote only what it and the later steps read: from the character
         // before its result, or before the first result of the later steps.
         void trim(std::size_t k);
-        void push_front(Step s);
-        void push_back(Step s);
+        void push_front(Step&& s);
+        void push_back(Step&& s);
         void pop_front();
         void pop_back();
 

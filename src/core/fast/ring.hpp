@@ -21,17 +21,19 @@ template <class T> class Ring {
     T& back() { return (*this)[size_ - 1]; }
     const T& back() const { return (*this)[size_ - 1]; }
 
-    void push_back(T v) {
+    void push_back(T&& v) {
         if (size_ == buf_.size()) grow();
         (*this)[size_] = std::move(v);
         ++size_;
     }
-    void push_front(T v) {
+    void push_back(const T& v) { push_back(T(v)); }
+    void push_front(T&& v) {
         if (size_ == buf_.size()) grow();
         head_ = (head_ + mask_) & mask_;
         ++size_;
         front() = std::move(v);
     }
+    void push_front(const T& v) { push_front(T(v)); }
     // The slots taken away keep their values until they are used again.
     void pop_front() {
         head_ = (head_ + 1) & mask_;
