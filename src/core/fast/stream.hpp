@@ -144,10 +144,13 @@ bool run(Out& out, std::string_view in, std::size_t i, std::size_t entry, char O
     const std::size_t n = in.size();
     if (i >= entry && at_state(out, i)) return true;
     while (i + 1 < n) { // the last character is never an operator
-        const char c = in[i];
-        if (c != OPER) {
-            out.push_back(c);
-            ++i;
+        if (in[i] != OPER) {
+            // The characters up to the next operator are copied, or up to the entry state when
+            // it comes first (the search goes no further: the run may end there).
+            const std::size_t limit = i < entry && entry < n - 1 ? entry : n - 1;
+            const std::size_t stop = std::min(in.substr(0, limit).find(OPER, i), limit);
+            out.append(in.substr(i, stop - i));
+            i = stop;
             if (i == entry && at_state(out, i)) return true;
             continue;
         }
