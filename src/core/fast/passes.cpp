@@ -618,6 +618,7 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
     // replaced was the rightmost. So each search for the next pair starts left of the splice.
     int search_from = t.size();
     int left_first = 0, left_length = -1; // the inside the last pass put back in place, if it did
+    bool left_reduced = false;            // and whether its reduction was made (not put off)
     for (;;) {
         xxxx::poll_cancel();
         const int I1 = t.size();
@@ -636,6 +637,7 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
             !known.refused_in(in) && !known.slots.empty() &&
             known.slots.front().red->last_work() > tuning::put_off_from.load(std::memory_order_relaxed);
         std::optional<std::string> reduced;
+        left_reduced = !put_off;
         if (put_off) {
             log::put_off(known, in);
         } else {
@@ -704,7 +706,12 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
 
     std::string text = t.str();
     if (LAST_OPER) {
-        Reduced last = reduced_plainly(text);
+        // After a long inside put back whose reduction was made, the whole text is reduced as an
+        // inside is: it holds the text of that inside, which a kept reduction knows. Otherwise
+        // plainly.
+        Reduced last = left_reduced && left_length >= tuning::kept_from.load(std::memory_order_relaxed)
+                           ? reduce_inside(t, 1, t.size(), known)
+                           : reduced_plainly(text);
         log::made(known, last.status);
         if (last.result) text = std::move(*last.result);
     }
