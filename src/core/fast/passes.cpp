@@ -132,6 +132,9 @@ struct Known {
     std::vector<Slot> slots;
     int copies = 0;
     std::int64_t compare_budget = 0;
+    // The characters a kept reduction gets around its kept text, kept between passes so that
+    // gathering them does not allocate.
+    std::string head_scratch, tail_scratch;
     // What the passes left in the status, in order: what each reduction and each name or power
     // reported, or the inside of a reduction put off (a pass that only lost its parentheses, whose
     // inside surely gives no result text): only the last error number and the last message count,
@@ -428,8 +431,11 @@ std::optional<Outcome> reduce_kept(txt::GapText& t, Inside in, Known& k) {
     if (c.fresh) {
         o = s.red->reduce(t.span(in.first, in.last), 0, 0, {});
     } else {
-        const std::string head = t.span(in.first, c.head_last) + c.head_extra;
-        o = s.red->reduce(head, c.from, c.length, t.span(c.tail_first, in.last));
+        std::string& head = k.head_scratch;
+        head.clear();
+        head.append(t.view(in.first, c.head_last, k.tail_scratch));
+        head.append(c.head_extra);
+        o = s.red->reduce(head, c.from, c.length, t.view(c.tail_first, in.last, k.tail_scratch));
     }
     if constexpr (kCheckContracts) {
         // The kept text and the characters claimed around it make the inside.
