@@ -140,7 +140,9 @@ void LeastOf::clear() {
 }
 
 std::int64_t KeptReduction::Stage::results_from(std::size_t k) const {
-    const std::int64_t least = results_at_.least(first_id_ + sz(k), first_id_ + sz(steps_.size()));
+    // The ids set are those of the steps kept: from the first, the least of them all.
+    const std::int64_t least = k == 0 ? results_at_.least_of_all()
+                                      : results_at_.least(first_id_ + sz(k), first_id_ + sz(steps_.size()));
     return least == LeastOf::kNone ? LeastOf::kNone : least + out_off_;
 }
 

@@ -64,6 +64,8 @@ class LeastOf {
     void unset(std::int64_t id) { set(id, kNone); }
     // The least value of the ids from..to-1 (kNone when there is none).
     std::int64_t least(std::int64_t from, std::int64_t to) const;
+    // The least value of all the ids set (kNone when there is none).
+    std::int64_t least_of_all() const { return size_ == 0 ? kNone : tree_[1]; }
     void clear();
     static constexpr std::int64_t kNone = INT64_MAX;
 
