@@ -12,6 +12,27 @@ namespace Rlib::fast {
 
 template <class T> class Ring {
   public:
+    Ring() = default;
+    // A copy holds only the elements, in a block just large enough: a kept reduction is copied
+    // with rings much larger than what they hold now.
+    Ring(const Ring& other)
+        : buf_(block_for(other.size_)), size_(other.size_), mask_(buf_.empty() ? 0 : buf_.size() - 1) {
+        for (std::size_t k = 0; k < size_; ++k) buf_[k] = other[k];
+    }
+    Ring& operator=(const Ring& other) {
+        if (this != &other) {
+            Ring copy(other);
+            swap(copy);
+        }
+        return *this;
+    }
+    Ring(Ring&& other) noexcept { swap(other); }
+    Ring& operator=(Ring&& other) noexcept {
+        swap(other);
+        return *this;
+    }
+    ~Ring() = default;
+
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     T& operator[](std::size_t k) { return buf_[(head_ + k) & mask_]; }
@@ -49,6 +70,12 @@ template <class T> class Ring {
     }
 
   private:
+    static std::size_t block_for(std::size_t n) {
+        if (n == 0) return 0;
+        std::size_t size = 16;
+        while (size < n) size *= 2;
+        return size;
+    }
     void grow() {
         std::vector<T> larger(buf_.empty() ? 16 : 2 * buf_.size());
         for (std::size_t k = 0; k < size_; ++k) larger[k] = std::move((*this)[k]);

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,45 +21,54 @@
 namespace Rlib::fast {
 
 // What a step wrote that later steps read: a literal and the signs before it, so mostly short
-// enough to be held in place (a step that allocated was a large part of its cost).
+// enough to be held in place (a step that allocated was a large part of its cost). It is small, as
+// the kept steps of a long text are many.
 class StepText {
   public:
     StepText() = default;
     explicit StepText(std::string_view s) { assign(s); }
+    StepText(const StepText& other) { assign(other.view()); }
+    StepText& operator=(const StepText& other) {
+        if (this != &other) assign(other.view());
+        return *this;
+    }
+    // A text moved from is empty.
+    StepText(StepText&& other) noexcept { take(other); }
+    StepText& operator=(StepText&& other) noexcept {
+        if (this != &other) take(other);
+        return *this;
+    }
+    ~StepText() = default;
+
     void assign(std::string_view s) {
-        size_ = s.size();
-        if (size_ <= kInPlace) {
-            if (size_ > 0) std::memcpy(in_place_, s.data(), size_);
-            long_.clear();
+        if (s.size() <= kInPlace) {
+            if (!s.empty()) std::memmove(in_place_, s.data(), s.size());
+            long_.reset();
         } else {
-            long_.assign(s);
+            auto copy = std::make_unique_for_overwrite<char[]>(s.size());
+            std::memcpy(copy.get(), s.data(), s.size());
+            long_ = std::move(copy);
         }
+        size_ = static_cast<std::uint32_t>(s.size());
     }
-    std::string_view view() const {
-        return size_ <= kInPlace ? std::string_view(in_place_, size_) : std::string_view(long_);
-    }
+    std::string_view view() const { return {size_ <= kInPlace ? in_place_ : long_.get(), size_}; }
     std::size_t size() const { return size_; }
-    char operator[](std::size_t k) const { return size_ <= kInPlace ? in_place_[k] : long_[k]; }
+    char operator[](std::size_t k) const { return view()[k]; }
     // Takes away the first n characters.
-    void drop_front(std::size_t n) {
-        if (size_ <= kInPlace) {
-            std::memmove(in_place_, in_place_ + n, size_ - n);
-            size_ -= n;
-        } else if (size_ - n <= kInPlace) {
-            std::memcpy(in_place_, long_.data() + n, size_ - n);
-            size_ -= n;
-            long_.clear();
-        } else {
-            long_.erase(0, n);
-            size_ -= n;
-        }
-    }
+    void drop_front(std::size_t n) { assign(view().substr(n)); }
 
   private:
-    static constexpr std::size_t kInPlace = 40;
-    std::size_t size_ = 0;
+    void take(StepText& other) noexcept {
+        size_ = other.size_;
+        if (size_ <= kInPlace && size_ > 0) std::memcpy(in_place_, other.in_place_, size_);
+        long_ = std::move(other.long_);
+        other.size_ = 0;
+    }
+
+    static constexpr std::size_t kInPlace = 28;
+    std::uint32_t size_ = 0;
     char in_place_[kInPlace];
-    std::string long_; // a text longer than kInPlace
+    std::unique_ptr<char[]> long_; // a text longer than kInPlace
 };
 
 // What one operator did. Input and output indices count from 0.
