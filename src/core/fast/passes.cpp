@@ -117,7 +117,7 @@ struct Choice {
 };
 
 // What the fast loop knows of the text between passes, kept at its place as the text is spliced.
-struct Known {
+struct Bookkeeping {
     // Characters the reduction refuses, the last one found first (0: none known). Two are kept:
     // when a pass takes the last one away, an inside that holds the one found before it still goes
     // without its reduction.
@@ -295,7 +295,7 @@ std::size_t repeat_of(std::string_view text, std::size_t period, std::int64_t& b
 // common start). A unit of a few levels wrapped again and again makes the inside a unit back begin
 // as the new one does, for as long as the text repeats the unit: that length is known from the
 // kept text's own repetition, which is followed from level to level.
-Choice Known::choose(const txt::GapText& t, Inside in) {
+Choice Bookkeeping::choose(const txt::GapText& t, Inside in) {
     Choice best;
     std::size_t best_cost = static_cast<std::size_t>(in.length());
     for (std::size_t k = 0; k < slots.size(); ++k) {
@@ -350,7 +350,7 @@ Choice Known::choose(const txt::GapText& t, Inside in) {
 }
 
 // Whether the reduction accepts every character of first..last; notes the first it refuses.
-bool accepted(const txt::GapText& t, int first, int last, Known& k) {
+bool accepted(const txt::GapText& t, int first, int last, Bookkeeping& k) {
     for (int p = first; p <= last; ++p) {
         if (!LEGAL_CHARS(t.at(p))) {
             k.note_refused(p);
@@ -362,7 +362,7 @@ bool accepted(const txt::GapText& t, int first, int last, Known& k) {
 
 // Reduces the long inside `in` with a kept reduction, when the reduction accepts every character of
 // it; the one chosen then holds the inside.
-std::optional<Outcome> reduce_kept(txt::GapText& t, Inside in, Known& k) {
+std::optional<Outcome> reduce_kept(txt::GapText& t, Inside in, Bookkeeping& k) {
     // The kept text used last, as it was kept, again: it reduces as it did.
     if (!k.slots.empty()) {
         const Slot& last = k.slots.front();
@@ -494,7 +494,7 @@ Reduced reduced_plainly(const std::string& text) {
 // or one among the characters the kept text does not cover) stops at the first with error 20 and
 // no result text, which is done without the reduction; a refused character of an inside without a
 // result text is noted for the passes that wrap it again.
-Reduced reduce_inside(txt::GapText& t, int first, int last, Known& k) {
+Reduced reduce_inside(txt::GapText& t, int first, int last, Bookkeeping& k) {
     const Inside in = trimmed(t, first, last);
     const Reduced refused{std::nullopt, {false, 20, 20}};
     if (in.first <= in.last && k.refused_in(in)) {
@@ -528,14 +528,14 @@ Reduced reduce_inside(txt::GapText& t, int first, int last, Known& k) {
 // text, whatever the rest holds.
 constexpr txt::CharSet INERT{"%*/ACDF^"};
 
-// The status log (Known::log).
+// The status log (Bookkeeping::log).
 namespace log {
 
 // Adds what a reduction or a step reported; one that sets both the error number and the message
 // makes everything before it count no more. Reports next to each other are one: the later one's
 // fields, else the earlier one's (so that passes that each set only the error number keep the log
 // short; every splice follows its events).
-void made(Known& k, const Outcome& o) {
+void made(Bookkeeping& k, const Outcome& o) {
     if (o.gerr != 0 && o.reported != 0) k.clear_log();
     if (o.gerr == 0 && o.reported == 0) return;
     if (!k.log.empty() && k.log.back().made) {
@@ -547,7 +547,7 @@ void made(Known& k, const Outcome& o) {
     k.log.push_back({o, {}, true});
 }
 
-void put_off(Known& k, Inside in) {
+void put_off(Bookkeeping& k, Inside in) {
     const Inside as_kept{in.first - k.put_off_shift, in.last - k.put_off_shift};
     k.log.push_back({{}, as_kept, false});
     k.put_off_leftmost = std::min(k.put_off_leftmost, as_kept.first);
@@ -555,9 +555,9 @@ void put_off(Known& k, Inside in) {
 
 // Makes the reductions put off whose insides a pass that takes first..last away would take, from the
 // innermost outward (each with the kept reduction of the one inside it).
-void make_within(txt::GapText& t, Known& k, int first, int last) {
-    if (k.put_off_leftmost == Known::kNoneLeft || last < k.put_off_leftmost + k.put_off_shift) return;
-    for (Known::Event& e : k.log) {
+void make_within(txt::GapText& t, Bookkeeping& k, int first, int last) {
+    if (k.put_off_leftmost == Bookkeeping::kNoneLeft || last < k.put_off_leftmost + k.put_off_shift) return;
+    for (Bookkeeping::Event& e : k.log) {
         if (e.made) continue;
         const Inside in = k.put_off_at(e);
         if (in.last < first || in.first > last) continue;
@@ -568,7 +568,7 @@ void make_within(txt::GapText& t, Known& k, int first, int last) {
 }
 
 // What a function of the steps between reductions reports, as the log holds it.
-template <class Step> auto reported(Known& k, Step&& step) {
+template <class Step> auto reported(Bookkeeping& k, Step&& step) {
     const std::uint16_t gerr = xxxx::GERR, reported = xxxx::reported_error;
     const bool occurred = xxxx::ERR_OCC;
     const std::string message = xxxx::FEJL;
@@ -587,7 +587,7 @@ template <class Step> auto reported(Known& k, Step&& step) {
 // the last message set. The reductions put off that takes are made: the last one first (it usually
 // sets both); when it does not, all the others before it, from the innermost outward (each with the
 // kept reduction of the one inside it), as they nest.
-void put(txt::GapText& t, Known& k) {
+void put(txt::GapText& t, Bookkeeping& k) {
     Outcome last;
     bool all_made = false;
     for (auto it = k.log.rbegin(); it != k.log.rend() && (last.gerr == 0 || last.reported == 0); ++it) {
@@ -618,8 +618,8 @@ std::atomic<std::size_t> tuning::put_off_from = tuning::kPutOffFrom;
 std::string OPERATION(std::string BUFFF, std::string& BUI) {
     txt::GapText t(pass::substitute_pi(xxxx::trim(BUFFF)));
     bool LAST_OPER = true;
-    Known known;
-    known.compare_budget = tuning::compare_budget(t.size());
+    Bookkeeping books;
+    books.compare_budget = tuning::compare_budget(t.size());
     // Nothing right of a spliced result holds a "(": the spliced text has none, and the "(" it
     // replaced was the rightmost. So each search for the next pair starts left of the splice.
     int search_from = t.size();
@@ -629,7 +629,7 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
         xxxx::poll_cancel();
         const int I1 = t.size();
         int J1 = 0, K1 = 0; // K1 is I1 + 1 when the "(" is never closed
-        if (!known.find(t, search_from, J1, K1)) break;
+        if (!books.find(t, search_from, J1, K1)) break;
         const bool closed = K1 <= I1;
         const int paren = J1;
         left_length = -1;
@@ -640,15 +640,15 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
         // reduction only reports, and is put off while the kept reductions are costly (see Log).
         const bool put_off =
             !name_before && !power_after && in.first <= in.last && INERT(t.at(in.first)) &&
-            !known.refused_in(in) && !known.slots.empty() &&
-            known.slots.front().red->last_work() > tuning::put_off_from.load(std::memory_order_relaxed);
+            !books.refused_in(in) && !books.slots.empty() &&
+            books.slots.front().red->last_work() > tuning::put_off_from.load(std::memory_order_relaxed);
         std::optional<std::string> reduced;
         left_reduced = !put_off;
         if (put_off) {
-            log::put_off(known, in);
+            log::put_off(books, in);
         } else {
-            Reduced r = reduce_inside(t, J1 + 1, K1 - 1, known);
-            log::made(known, r.status);
+            Reduced r = reduce_inside(t, J1 + 1, K1 - 1, books);
+            log::made(books, r.status);
             reduced = std::move(r.result);
         }
         if (!reduced && !name_before && !power_after) {
@@ -663,15 +663,15 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
             // The text changes at both ends of the inside: the end nearer to the last change first,
             // so that the text's gap moves over the inside once a pass, not twice.
             const bool right_first =
-                closed && std::abs(known.last_change - K1) < std::abs(known.last_change - J1);
-            if (right_first) known.replace(t, K1, K1, "");
-            if (J1 < paren) log::make_within(t, known, J1, paren - 1); // a sign the merge took
-            known.replace(t, J1, paren, "");
+                closed && std::abs(books.last_change - K1) < std::abs(books.last_change - J1);
+            if (right_first) books.replace(t, K1, K1, "");
+            if (J1 < paren) log::make_within(t, books, J1, paren - 1); // a sign the merge took
+            books.replace(t, J1, paren, "");
             if (changed) {
                 // The first character changes, the length does not.
-                known.change_first(t, J1, head[0]);
+                books.change_first(t, J1, head[0]);
             }
-            if (closed && !right_first) known.replace(t, K1 - (paren - J1 + 1), K1 - (paren - J1 + 1), "");
+            if (closed && !right_first) books.replace(t, K1 - (paren - J1 + 1), K1 - (paren - J1 + 1), "");
             left_length = inside_end - paren;
             if (!changed) {
                 // The pairs right around the inside put back, each "(" after a "(" and each ")"
@@ -686,8 +686,8 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
                 };
                 while (alike(levels + 1)) ++levels;
                 if (levels > 0) {
-                    if (closed) known.replace(t, last + 1, last + levels, "");
-                    known.replace(t, first - levels, first - 1, "");
+                    if (closed) books.replace(t, last + 1, last + levels, "");
+                    books.replace(t, first - levels, first - 1, "");
                     J1 = first - levels;
                     LAST_OPER = t.size() - left_length > 0;
                 }
@@ -698,14 +698,14 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
         }
 
         BUI = reduced ? std::move(*reduced) : t.span(J1 + 1, K1 - 1);
-        log::reported(known, [&] { return pass::apply_name(t, J1, BUI); });
-        log::reported(known, [&] { return pass::apply_power(t, I1, K1, BUI); });
+        log::reported(books, [&] { return pass::apply_name(t, J1, BUI); });
+        log::reported(books, [&] { return pass::apply_power(t, I1, K1, BUI); });
         xxxx::merge_sign(t, J1, BUI);
 
         if (K1 > I1) K1 = I1;
         LAST_OPER = I1 - (K1 - J1 + 1) > 0;
-        log::make_within(t, known, J1, K1);
-        known.replace(t, J1, K1, BUI);
+        log::make_within(t, books, J1, K1);
+        books.replace(t, J1, K1, BUI);
         search_from = J1 - 1;
     }
     if (left_length >= 0) BUI = t.span(left_first, left_first + left_length - 1);
@@ -716,12 +716,12 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
         // inside is: it holds the text of that inside, which a kept reduction knows. Otherwise
         // plainly.
         Reduced last = left_reduced && left_length >= tuning::kept_from.load(std::memory_order_relaxed)
-                           ? reduce_inside(t, 1, t.size(), known)
+                           ? reduce_inside(t, 1, t.size(), books)
                            : reduced_plainly(text);
-        log::made(known, last.status);
+        log::made(books, last.status);
         if (last.result) text = std::move(*last.result);
     }
-    log::put(t, known);
+    log::put(t, books);
     return text;
 }
 
