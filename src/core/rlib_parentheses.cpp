@@ -104,6 +104,7 @@ std::string plain_passes(std::string BUFFF, std::string& BUI) {
 namespace pass {
 
 std::string substitute_pi(const std::string& s) {
+    if (s.find("PI") == std::string::npos) return s;
     std::string out;
     out.reserve(s.size());
     const std::size_t n = s.size();

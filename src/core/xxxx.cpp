@@ -131,7 +131,12 @@ void STRMOVE(long ANTAL, const std::string& ST, long START, std::string& VALU, l
 }
 
 void CHR_ERASE(std::string& ST80, char CHE, int& II) {
-    std::erase(ST80, CHE);
+    // The first occurrence is found by memchr; most texts hold none.
+    const std::size_t first = ST80.find(CHE);
+    if (first != std::string::npos) {
+        ST80.erase(std::remove(ST80.begin() + static_cast<std::ptrdiff_t>(first), ST80.end(), CHE),
+                   ST80.end());
+    }
     II = txt::len(ST80);
 }
 
@@ -280,7 +285,10 @@ void replace_power_pairs(std::string& BUFF, int IL1) {
 
 void merge_sign_pairs(std::string& BUFF, int& IL1) {
     const int bound = txt::len(BUFF);
-    for (int i = 1; i <= bound - 1; ++i) {
+    // No pair ends before the first sign: the scan starts at the character in front of it.
+    const std::size_t first_sign = BUFF.find_first_of("+-");
+    const int start = first_sign == std::string::npos ? bound : std::max(1, static_cast<int>(first_sign));
+    for (int i = start; i <= bound - 1; ++i) {
         const char a = txt::at(BUFF, i), b = txt::at(BUFF, i + 1);
         if (!txt::is_sign(b)) {
             ++i; // no pair ends at i + 1, and none begins there
