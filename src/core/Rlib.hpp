@@ -55,6 +55,10 @@ inline constexpr txt::CharSet TAL_SET2{"!0123456789"};
 inline constexpr txt::CharSet LEGAL_CHARS{"!%*+,-./0123456789ABCDEFHO^"};
 std::optional<std::string> SIMPLE_OPERATION(std::string SIM_EXPRES);
 std::string DOOPER(std::string I_BUFF, char OPER, STRFUNC FUNC);
+// One operator of a class: reads its two operands (one the reader refuses counts as 0, with
+// error 16) and writes the literal of FUNC's result into out (kRealLiteralSize characters at
+// most). Returns its length.
+std::size_t apply_operator(std::string_view left, std::string_view right, STRFUNC FUNC, char* out);
 int BACKSEARCH(const std::string& SIM_EX, int SIML, int SIMS);
 int FORWSEARCH(const std::string& SIM_EX, int SIM_LEN, int SIM_START);
 double YIX(double I1, double I2);

@@ -239,7 +239,7 @@ bool exact_digits17(double ax, Digits17& out) {
     const auto m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
     const int q = static_cast<int>(bits >> 52) - 1075; // ax = m * 2^q
     // The decimal exponent from the binary one: floor(binary_exp * log10(2)) (78913 / 2^18 is log10(2) to
-    // within 1e-6, exact enough for every k here); E is that or one more, which the loop finds.
+    // within 1e-6, exact enough for every exponent here); E is that or one more, which the loop finds.
     const int binary_exp = static_cast<int>(bits >> 52) - 1023; // 2^binary_exp <= ax, below twice that
     int E = (binary_exp * 78913) >> 18;
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -259,7 +259,6 @@ bool exact_digits17(double ax, Digits17& out) {
                 n = a >> d;
                 const Wide rest = a & ((Wide{1} << d) - 1), half = Wide{1} << (d - 1);
                 above_half = rest < half ? -1 : rest == half ? 0 : 1;
-                if (rest == 0) above_half = -2;
             }
         } else {
             // ax >= 1e16: an integer, m * 2^q with q >= 1, divided by 10^-p.
@@ -270,7 +269,6 @@ bool exact_digits17(double ax, Digits17& out) {
             n = a / ten;
             const Wide rest = a % ten;
             above_half = 2 * rest < ten ? -1 : 2 * rest == ten ? 0 : 1;
-            if (rest == 0) above_half = -2;
         }
         if (n < kTen16) {
             --E;

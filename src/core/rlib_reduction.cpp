@@ -38,6 +38,19 @@ double DIV_P(double I1, double I2) {
     return I1 / I2;
 }
 
+std::size_t apply_operator(std::string_view left, std::string_view right, STRFUNC FUNC, char* out) {
+    double I1 = 0.0, I2 = 0.0;
+    if (!parse_real(left, I1)) {
+        xxxx::ERR_EXIT(16);
+        I1 = 0.0;
+    }
+    if (!parse_real(right, I2)) {
+        xxxx::ERR_EXIT(16);
+        I2 = 0.0;
+    }
+    return write_real_literal(FUNC(I1, I2), out);
+}
+
 namespace {
 
 // DOOPER of the text in (trimmed first), written into out. The text is rewritten left to right:
@@ -50,39 +63,22 @@ void dooper_into(std::string_view untrimmed, char OPER, STRFUNC FUNC, std::strin
     out.clear();
     if (in.empty()) return;
     const int BLEN = txt::len(in);
-    // No operator of the class between the first and the last position: the text stays as it is.
-    const std::size_t first_operator = in.find(OPER, 1);
-    if (first_operator == std::string_view::npos || first_operator + 1 >= in.size()) {
-        out.assign(in);
-        return;
-    }
     out.reserve(in.size() + 32);
-    // The characters before the first operator are copied as they are (the character in position
-    // 1 is never taken for the operator).
-    out.assign(in.substr(0, first_operator));
-    int IPOS = static_cast<int>(first_operator) + 1;
+    out.push_back(in[0]); // the character in position 1 is never taken for the operator
+    int IPOS = 2;
     while (IPOS < BLEN) { // an operator in the last position is never applied
-        const char c = txt::at(in, IPOS);
-        if (c != OPER) {
-            out.push_back(c);
-            ++IPOS;
-            continue;
-        }
+        // The characters up to the next operator go over as they are; a text without one is
+        // copied whole below.
+        const std::size_t next = in.find(OPER, static_cast<std::size_t>(IPOS - 1));
+        if (next == std::string_view::npos || static_cast<int>(next) + 1 >= BLEN) break;
+        out.append(in.substr(static_cast<std::size_t>(IPOS - 1), next - static_cast<std::size_t>(IPOS - 1)));
+        IPOS = static_cast<int>(next) + 1;
         const int ISTART = scan::back(out, txt::len(out)) + 1;
         const int IEND = scan::forw(in, BLEN, IPOS + 1) - 1;
-        double I1 = 0.0, I2 = 0.0;
-        if (!parse_real(std::string_view(out).substr(static_cast<std::size_t>(ISTART - 1)), I1)) {
-            xxxx::ERR_EXIT(16);
-            I1 = 0.0;
-        }
-        if (!parse_real(in.substr(static_cast<std::size_t>(IPOS), static_cast<std::size_t>(IEND - IPOS)),
-                        I2)) {
-            xxxx::ERR_EXIT(16);
-            I2 = 0.0;
-        }
-        I1 = FUNC(I1, I2);
         char IBU[kRealLiteralSize];
-        const std::size_t n = write_real_literal(I1, IBU);
+        const std::size_t n = apply_operator(
+            std::string_view(out).substr(static_cast<std::size_t>(ISTART - 1)),
+            in.substr(static_cast<std::size_t>(IPOS), static_cast<std::size_t>(IEND - IPOS)), FUNC, IBU);
         // The left operand took the sign in front of it: a non-negative result must stay
         // separated from the digits before it ('2-3*4' gives '2+1.2E+001', not '21.2E+001').
         const bool plus = TAL_SET(IBU[0]) && ISTART > 1 && TAL_SET(txt::at(out, ISTART - 1));

@@ -180,16 +180,7 @@ bool run(Out& out, std::string_view in, std::size_t i, std::size_t entry, char O
             xxxx::GERR = known->gerr;
             xxxx::reported_error = known->reported;
         } else {
-            double I1 = 0.0, I2 = 0.0;
-            if (!parse_real(left, I1)) {
-                xxxx::ERR_EXIT(16);
-                I1 = 0.0;
-            }
-            if (!parse_real(right, I2)) {
-                xxxx::ERR_EXIT(16);
-                I2 = 0.0;
-            }
-            length = write_real_literal(FUNC(I1, I2), IBU + 1);
+            length = apply_operator(left, right, FUNC, IBU + 1);
             if (memo != nullptr && OperatorMemo::keeps(left, right))
                 memo->add(left, right, std::string_view(IBU + 1, length), xxxx::GERR, xxxx::reported_error);
         }
@@ -219,7 +210,7 @@ bool run(Out& out, std::string_view in, std::size_t i, std::size_t entry, char O
         i = e;
         if (i >= entry && at_state(out, i)) return true;
     }
-    for (; i < n; ++i) out.push_back(in[i]);
+    if (i < n) out.append(in.substr(i));
     return false;
 }
 
