@@ -3,10 +3,10 @@
 // (A test that runs the real evaluator's plain pass loop sets it for a scope with Rlib::PassesScope.)
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "xxxx.hpp"
 
