@@ -367,7 +367,27 @@ TEST(NumberTexts, DecimalsReadAsFromCharsReadsThem) {
         double got = 0.0;
         ASSERT_TRUE(num::parse_real(t, got)) << t;
         EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected)) << t;
+        double plain = 0.0;
+        if (num::parse_plain_decimal(t, plain)) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(plain), std::bit_cast<std::uint64_t>(expected)) << t;
+        }
     }
+}
+
+// The plain reader takes only digits with an optional point between digit runs and a short
+// exponent; the forms the real reader judges otherwise (the decimal comma, "!", radix letters,
+// long exponents, empty digit runs, blanks) go the general way.
+TEST(NumberTexts, PlainDecimalsLeaveOtherFormsToTheGeneralReader) {
+    for (const char* t : {"", "+", "1,5", "5!", "1B", "1 5", ".5", "5.", "1E", "1E+", "1E1234", "1.5.2",
+                          "--1", "1E999", "99999999999999999999", "1e23"}) {
+        double v = 0.0;
+        EXPECT_FALSE(num::parse_plain_decimal(t, v)) << '\'' << t << '\'';
+    }
+    double v = 0.0;
+    ASSERT_TRUE(num::parse_plain_decimal("-0.000000000000E+000", v));
+    EXPECT_TRUE(std::signbit(v));
+    ASSERT_TRUE(num::parse_plain_decimal("+1.234567890123E+003", v));
+    EXPECT_EQ(v, 1234.567890123);
 }
 
 // The 17 digits every real result text is rounded from are those std::to_chars gives, whether
@@ -393,7 +413,7 @@ TEST(NumberTexts, SeventeenDigitsAsToCharsGivesThem) {
     }
     for (const double x : values) {
         const num::Digits17 got = num::digits17(x), expected = num::digits17_by_to_chars(x);
-        EXPECT_EQ(std::string(got.d, 17), std::string(expected.d, 17)) << x;
+        EXPECT_EQ(got.n, expected.n) << x;
         EXPECT_EQ(got.exp, expected.exp) << x;
     }
 }

@@ -28,15 +28,16 @@ char lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
 
+// The powers of ten that are exact doubles.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // The decimal literal s[i, n) ('3.000000000000E+000', '12', '.5') read without std::from_chars
 // when that is exact: its digits make an integer M of at most 2^53 and its decimal exponent e
 // lies within -22..22, so that M and 10^|e| are exact doubles and the one multiplication or
 // division that IEEE arithmetic rounds gives the correctly rounded value, as std::from_chars
 // does. False when the text has another form or is outside that range (the caller reads it then).
 bool parse_exact_decimal(std::string_view s, std::size_t i, double& value) {
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const std::size_t n = s.size();
     // The digits, leading zeros apart, make m; more than 19 of them may wrap it, and are refused.
     std::uint64_t m = 0;
@@ -78,10 +79,109 @@ bool parse_exact_decimal(std::string_view s, std::size_t i, double& value) {
     }
     if (e < -22 || e > 22) return false;
     const auto mantissa = static_cast<double>(m);
-    value = e >= 0 ? mantissa * kPowers[e] : mantissa / kPowers[-e];
+    value = e >= 0 ? mantissa * kPowersOfTen[e] : mantissa / kPowersOfTen[-e];
     return true;
 }
 } // namespace
+
+namespace {
+// Whether the eight characters at p are all decimal digits, and their value: the digits are read
+// eight at a time, as bytes of one 64-bit word (the first character in the lowest byte).
+bool eight_digits(const char* p, std::uint64_t& value) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, 8);
+    if ((((v + 0x4646464646464646) | (v - 0x3030303030303030)) & 0x8080808080808080) != 0) return false;
+    v = (v & 0x0F0F0F0F0F0F0F0F) * 2561 >> 8;
+    v = (v & 0x00FF00FF00FF00FF) * 6553601 >> 16;
+    value = (v & 0x0000FFFF0000FFFF) * 42949672960001 >> 32;
+    return true;
+}
+
+// The digits from p on added to m, eight at a time where the text allows; p ends on the first
+// character that is not a digit.
+const char* add_digits(const char* p, const char* end, std::uint64_t& m) {
+    std::uint64_t eight = 0;
+    while (end - p >= 8 && eight_digits(p, eight)) {
+        m = m * 100'000'000 + eight;
+        p += 8;
+    }
+    while (p < end && is_digit(*p)) m = m * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    return p;
+}
+// The literal every intermediate result is written as, '+d.ddddddddddddE+ddd' (20 characters,
+// signs "+" or "-"), read with two overlapping eight-digit words for its 12 digits after the point.
+// False for any other text of 20 characters, and where the exponent makes the read inexact.
+bool fixed_literal(std::string_view s, double& value) {
+    const char* p = s.data();
+    const auto sign = [](char c) { return c == '+' || c == '-'; };
+    std::uint64_t first8 = 0, last8 = 0;
+    if (!sign(p[0]) || !is_digit(p[1]) || p[2] != '.' || p[15] != 'E' || !sign(p[16]) || !is_digit(p[17]) ||
+        !is_digit(p[18]) || !is_digit(p[19]) || !eight_digits(p + 3, first8) || !eight_digits(p + 7, last8))
+        return false;
+    int e = (p[17] - '0') * 100 + (p[18] - '0') * 10 + (p[19] - '0');
+    e = (p[16] == '-' ? -e : e) - 12;
+    const std::uint64_t m =
+        static_cast<std::uint64_t>(p[1] - '0') * 1'000'000'000'000 + first8 * 10'000 + last8 % 10'000;
+    double v = 0.0;
+    if (m != 0) {
+        if (e < -22 || e > 22) return false;
+        const auto mantissa = static_cast<double>(m);
+        v = e >= 0 ? mantissa * kPowersOfTen[e] : mantissa / kPowersOfTen[-e];
+    }
+    value = p[0] == '-' ? -v : v;
+    return true;
+}
+} // namespace
+
+bool parse_plain_decimal(std::string_view s, double& value) {
+    if (s.size() == 20 && fixed_literal(s, value)) return true;
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    bool neg = false;
+    if (p < end && (*p == '+' || *p == '-')) neg = *p++ == '-';
+    // The digits, leading zeros apart, make m; after_point of them follow the point.
+    const char* const integer_part = p;
+    while (p < end && *p == '0') ++p;
+    const char* const first = p;
+    std::uint64_t m = 0;
+    p = add_digits(p, end, m);
+    if (p == integer_part) return false;
+    int digits = static_cast<int>(p - first), after_point = 0;
+    if (p < end && *p == '.') {
+        const char* const point = ++p;
+        if (digits == 0)
+            while (p < end && *p == '0') ++p;
+        const char* const run = p;
+        p = add_digits(p, end, m);
+        if (p == point) return false;
+        digits += static_cast<int>(p - run);
+        after_point = static_cast<int>(p - point);
+    }
+    if (digits > 19 || m > (std::uint64_t{1} << 53)) return false;
+    int e = 0;
+    if (p < end && (*p == 'E' || *p == 'e')) {
+        ++p;
+        bool eneg = false;
+        if (p < end && (*p == '+' || *p == '-')) eneg = *p++ == '-';
+        const char* const exponent = p;
+        for (; p < end && is_digit(*p); ++p) {
+            if (p - exponent == 3) return false;
+            e = e * 10 + (*p - '0');
+        }
+        if (p == exponent) return false;
+        if (eneg) e = -e;
+    }
+    if (p != end) return false;
+    e -= after_point;
+    double v = 0.0;
+    if (m != 0) {
+        if (e < -22 || e > 22) return false;
+        const auto mantissa = static_cast<double>(m);
+        v = e >= 0 ? mantissa * kPowersOfTen[e] : mantissa / kPowersOfTen[-e];
+    }
+    value = neg ? -v : v;
+    return true;
+}
 
 bool parse_int32(std::string_view s, std::int32_t& value) {
     std::size_t i = 0;
@@ -221,14 +321,6 @@ constexpr std::array<Wide, 33> kFives = [] {
 }();
 constexpr std::uint64_t kTen16 = 10'000'000'000'000'000ULL, kTen17 = 100'000'000'000'000'000ULL;
 
-// The `count` decimal digits of v (leading zeros included) into out.
-void write_digits(std::uint32_t v, char* out, int count) {
-    for (int k = count - 1; k >= 0; --k) {
-        out[k] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    }
-}
-
 // The 17 digits of |x| from exact integer arithmetic, for 1e-15 <= |x| < 1e30: |x| = m * 2^q, and
 // N = |x| * 10^(16 - E) for the decimal exponent E is an integer of 17 digits, with the remainder
 // of the division telling how to round (ties to even, as std::to_chars rounds). False outside
@@ -284,9 +376,7 @@ bool exact_digits17(double ax, Digits17& out) {
             digits = kTen16;
             ++E;
         }
-        // The 17 digits as 9 and 8 in 32-bit arithmetic, right to left.
-        write_digits(static_cast<std::uint32_t>(digits / 100'000'000), out.d, 9);
-        write_digits(static_cast<std::uint32_t>(digits % 100'000'000), out.d + 9, 8);
+        out.n = digits;
         out.exp = E;
         return true;
     }
@@ -306,8 +396,8 @@ Digits17 digits17_by_to_chars(double x) {
     auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 16);
     // d.dddddddddddddddde[+-]XX
     Digits17 out;
-    out.d[0] = buf[0];
-    std::memcpy(out.d + 1, buf + 2, 16);
+    out.n = static_cast<std::uint64_t>(buf[0] - '0');
+    for (int k = 2; k < 18; ++k) out.n = out.n * 10 + static_cast<std::uint64_t>(buf[k] - '0');
     int e = 0;
     const char* p = buf + 19; // the exponent sign
     const bool eneg = *p == '-';

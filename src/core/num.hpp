@@ -24,6 +24,13 @@ bool parse_int32(std::string_view s, std::int32_t& value);
 // beyond the double range it is infinity, below it zero, with the sign.
 bool parse_real(std::string_view s, double& value);
 
+// The plain decimal literal: an optional sign, digits, optionally "." and digits, optionally "E"
+// or "e", an optional sign and one to three digits, and nothing else ('+3.000000000000E+000',
+// '12', '-0.5'), read as parse_real reads it where one exact multiplication or division gives the
+// value (at most 19 significant digits making at most 2^53, a decimal exponent within -22..22).
+// False for every other text, which the caller then reads the general way.
+bool parse_plain_decimal(std::string_view s, double& value);
+
 // The decimal text of an integer: digits with a leading "-" for negatives.
 std::string int_text(std::int64_t v);
 // The same text in a buffer of its own, for the writers that splice it into a text.
@@ -35,9 +42,10 @@ struct IntText {
 IntText int_chars(std::int64_t v);
 
 // The 17 significant digits of |x| (x finite and non-zero), correctly rounded with ties to even,
-// trailing zeros kept, and the decimal exponent of the first digit.
+// trailing zeros kept, as one integer (10^16 <= n < 10^17), and the decimal exponent of the first
+// digit: |x| is about n * 10^(exp - 16).
 struct Digits17 {
-    char d[17];
+    std::uint64_t n;
     int exp;
 };
 Digits17 digits17(double x);

@@ -105,6 +105,9 @@ bool structure_passes(std::string_view s) {
 bool parse_real(std::string_view s, double& NUMBER) {
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    // The plain literal ('+3.000000000000E+000', '844', '298.72') passes the form check below and
+    // is read exactly as the conversion reads it: one scan does both.
+    if (num::parse_plain_decimal(s, NUMBER)) return true;
     const int REC_LEN = txt::len(s);
     if (REC_LEN == 0) return false;
     const char last = at(s, REC_LEN);

@@ -3,6 +3,7 @@
 // in, and the display form of a finished result.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -18,19 +19,41 @@ std::string right_align(std::string s, int width) {
     return s;
 }
 
-// Rounds the 17-digit string to nd digits. A first dropped digit of 5 or more rounds up; so does
-// a 4 followed by at least three digits of which all but the last two are 9 and the second-last
-// is 8 or 9 (the two-stage rounding that users see in the last shown digit).
-bool rounds_up(const num::Digits17& g, int nd) {
-    char first = g.d[nd];
-    if (first >= '5') return true;
-    if (first != '4') return false;
-    int follow = 17 - nd - 1;
-    if (follow < 3) return false;
-    for (int k = nd + 1; k < 15; ++k) {
-        if (g.d[k] != '9') return false;
+constexpr std::uint64_t kTens[] = {1ULL,
+                                   10ULL,
+                                   100ULL,
+                                   1'000ULL,
+                                   10'000ULL,
+                                   100'000ULL,
+                                   1'000'000ULL,
+                                   10'000'000ULL,
+                                   100'000'000ULL,
+                                   1'000'000'000ULL,
+                                   10'000'000'000ULL,
+                                   100'000'000'000ULL,
+                                   1'000'000'000'000ULL,
+                                   10'000'000'000'000ULL,
+                                   100'000'000'000'000ULL,
+                                   1'000'000'000'000'000ULL,
+                                   10'000'000'000'000'000ULL,
+                                   100'000'000'000'000'000ULL};
+
+// Whether the 17 digits round up when `dropped` of them go (the last ones, r their value). A first
+// dropped digit of 5 or more rounds up; so does a 4 followed by 9s up to the 15th digit and an 8
+// or 9 as the 16th, when at least three digits follow the 4 (the two-stage rounding that users see
+// in the last shown digit): r from 49...980 on, 20 below one half.
+bool rounds_up(std::uint64_t r, int dropped) {
+    if (dropped == 0) return false;
+    const std::uint64_t half = 5 * kTens[dropped - 1];
+    return r >= (dropped >= 4 ? half - 20 : half);
+}
+
+// The `count` decimal digits of v, leading zeros included, into out.
+void write_digits(std::uint64_t v, char* out, int count) {
+    for (int k = count - 1; k >= 0; --k) {
+        out[k] = static_cast<char>('0' + v % 10);
+        v /= 10;
     }
-    return g.d[15] == '8' || g.d[15] == '9';
 }
 
 } // namespace
@@ -54,23 +77,17 @@ std::size_t write_real(double x, int width, char* out) {
         first = '0';
         std::memset(rest, '0', after_point);
     } else {
+        // The nd digits kept of the 17, rounded; 9...9 becomes 10...0 with the exponent one up.
         const num::Digits17 g = num::digits17(x);
         exp = g.exp;
-        first = g.d[0];
-        std::memcpy(rest, g.d + 1, after_point);
-        if (nd < 17 && rounds_up(g, nd)) {
-            // Carrying from the last kept digit; 9...9 becomes 10...0 with the exponent one up.
-            int k = nd - 2;
-            while (k >= 0 && rest[k] == '9') rest[k--] = '0';
-            if (k >= 0) {
-                ++rest[k];
-            } else if (first != '9') {
-                ++first;
-            } else {
-                first = '1';
-                ++exp;
-            }
+        const int dropped = 17 - nd;
+        std::uint64_t kept = g.n / kTens[dropped];
+        if (rounds_up(g.n % kTens[dropped], dropped) && ++kept == kTens[nd]) {
+            kept = kTens[nd - 1];
+            ++exp;
         }
+        write_digits(kept % kTens[nd - 1], rest, nd - 1);
+        first = static_cast<char>('0' + kept / kTens[nd - 1]);
     }
     n += 2 + after_point;
     for (int k = nd - 1; k < width - 8; ++k) out[n++] = '0';
