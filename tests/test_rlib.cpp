@@ -11,6 +11,7 @@
 
 #include "Rlib.hpp"
 #include "fast/kept.hpp"
+#include "fast/tuning.hpp"
 #include "support.hpp"
 #include "xxxx.hpp"
 
@@ -381,6 +382,8 @@ TEST_F(RealEvaluator, ParenthesesAndFunctions) {
     };
     for (const bool fast : {false, true}) {
         const PassesScope passes(fast);
+        // The fast loop takes texts from 4 characters on, as it takes long texts.
+        const fast::tuning::TuningScope tuning(fast ? 4 : fast::tuning::kKeptFrom, fast::tuning::kPutOffFrom);
         for (const auto& c : cases) {
             SetUp();
             std::string work;
@@ -483,6 +486,8 @@ TEST_F(RealEvaluator, DriverOutcomes) {
     };
     for (const bool fast : {false, true}) {
         const PassesScope passes(fast);
+        // The fast loop takes texts from 4 characters on, as it takes long texts.
+        const fast::tuning::TuningScope tuning(fast ? 4 : fast::tuning::kKeptFrom, fast::tuning::kPutOffFrom);
         for (const auto& c : cases) {
             SetUp();
             Evaluation e = evaluate(c.input);

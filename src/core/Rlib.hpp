@@ -54,6 +54,9 @@ inline constexpr txt::CharSet TAL_SET{"!0123456789"};
 inline constexpr txt::CharSet TAL_SET2{"!0123456789"};
 inline constexpr txt::CharSet LEGAL_CHARS{"!%*+,-./0123456789ABCDEFHO^"};
 std::optional<std::string> SIMPLE_OPERATION(std::string SIM_EXPRES);
+// SIMPLE_OPERATION of text with its result text written into out (which may be the text itself):
+// false where it gives none, and out is then left as it was.
+bool simple_operation(std::string_view text, std::string& out);
 std::string DOOPER(std::string I_BUFF, char OPER, STRFUNC FUNC);
 // One operator of a class: reads its two operands (one the reader refuses counts as 0, with
 // error 16) and writes the literal of FUNC's result into out (kRealLiteralSize characters at

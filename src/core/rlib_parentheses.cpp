@@ -6,6 +6,7 @@
 
 #include "Rlib.hpp"
 #include "fast/passes.hpp"
+#include "fast/tuning.hpp"
 #include "num.hpp"
 #include "rlib_pass.hpp"
 #include "rlib_scan.hpp"
@@ -66,11 +67,19 @@ std::string apply_function(std::uint16_t number, double MELRES) {
 // The pass loop as the rules state it, pass by pass: the reference the fast pass loop is the same
 // as (see docs/fast-passes.md).
 std::string plain_passes(std::string BUFFF, std::string& BUI) {
-    txt::GapText t(pass::substitute_pi(xxxx::trim(BUFFF)));
+    xxxx::trim_blanks(BUFFF);
+    pass::put_in_pi(BUFFF);
+    // A text without "(" has no pair: the loop would end at once, and the whole text is reduced.
+    if (BUFFF.find('(') == std::string::npos) {
+        simple_operation(BUFFF, BUFFF);
+        return BUFFF;
+    }
+    txt::GapText t(BUFFF);
     bool LAST_OPER = true;
     // Nothing right of a spliced result holds a "(": the spliced text has none, and the "(" it
     // replaced was the rightmost. So each search for the next pair starts left of the splice.
     int search_from = t.size();
+    std::string scratch;
     for (;;) {
         xxxx::poll_cancel();
         const int I1 = t.size();
@@ -78,8 +87,8 @@ std::string plain_passes(std::string BUFFF, std::string& BUI) {
         if (!xxxx::find_innermost(t, search_from, J1, K1)) break;
 
         // An inside without a result text goes back as it was, without its parentheses.
-        auto reduced = SIMPLE_OPERATION(t.span(J1 + 1, K1 - 1));
-        BUI = reduced ? std::move(*reduced) : t.span(J1 + 1, K1 - 1);
+        const std::string_view inside = t.view(J1 + 1, K1 - 1, scratch);
+        if (!simple_operation(inside, BUI)) BUI.assign(inside);
 
         pass::apply_name(t, J1, BUI);
         pass::apply_power(t, I1, K1, BUI);
@@ -93,15 +102,17 @@ std::string plain_passes(std::string BUFFF, std::string& BUI) {
     }
 
     std::string text = t.str();
-    if (LAST_OPER) {
-        if (auto r = SIMPLE_OPERATION(text)) text = std::move(*r);
-    }
+    if (LAST_OPER) simple_operation(text, text);
     return text;
 }
 
 } // namespace
 
 namespace pass {
+
+void put_in_pi(std::string& s) {
+    if (s.find("PI") != std::string::npos) s = substitute_pi(s);
+}
 
 std::string substitute_pi(const std::string& s) {
     if (s.find("PI") == std::string::npos) return s;
@@ -170,8 +181,12 @@ double R_TAN(double ARG) {
 
 std::atomic<bool> fast_passes = true;
 
+// The fast loop keeps the reductions of insides from fast::tuning::kept_from characters on. A
+// shorter text has none to keep, and the plain loop, which sets nothing up, reduces it sooner.
 std::string OPERATION(std::string BUFFF, std::string& BUI) {
-    return fast_passes ? fast::OPERATION(std::move(BUFFF), BUI) : plain_passes(std::move(BUFFF), BUI);
+    const bool fast =
+        fast_passes && txt::len(BUFFF) >= fast::tuning::kept_from.load(std::memory_order_relaxed);
+    return fast ? fast::OPERATION(std::move(BUFFF), BUI) : plain_passes(std::move(BUFFF), BUI);
 }
 
 } // namespace Rlib

@@ -11,6 +11,7 @@ namespace Rlib::pass {
 
 // Every "PI" replaced by the digits of the constant, left to right.
 std::string substitute_pi(const std::string& s);
+void put_in_pi(std::string& s); // substitute_pi in place
 
 // A run of letters directly before the "(" at J1, when the "(" stands at position 3 or later,
 // names a function: J1 moves to the first letter and BUI becomes the function of BUI's value

@@ -98,38 +98,51 @@ std::string DOOPER(std::string I_BUFF, char OPER, STRFUNC FUNC) {
     return out;
 }
 
-std::optional<std::string> SIMPLE_OPERATION(std::string SIM_EXPRES) {
-    std::string s = std::move(SIM_EXPRES);
-    xxxx::trim_blanks(s);
-    int I_S1 = txt::len(s);
-    if (I_S1 == 0) xxxx::ERR_EXIT(17);
+bool simple_operation(std::string_view text, std::string& out) {
+    const std::string_view s = txt::trimmed(text);
+    if (s.empty()) xxxx::ERR_EXIT(17);
     for (char c : s) {
         if (!LEGAL_CHARS(c)) {
             xxxx::ERR_EXIT(20);
-            return std::nullopt;
+            return false;
         }
     }
-    // The three classes in turn, each from one buffer into the other.
-    std::string other;
-    dooper_into(s, '^', YIX, other);
-    dooper_into(other, '/', DIV_P, s);
-    dooper_into(s, '*', MULT, other);
-    s.swap(other);
+    // The three classes in turn, each from one work text into the other. A class whose operator
+    // does not occur leaves the text as it is (it holds no blank to trim), so it is passed over.
+    thread_local std::string work[2];
+    std::string_view now = s;
+    int next = 0;
+    const auto apply_class = [&](char OPER, STRFUNC FUNC) {
+        if (now.find(OPER) == std::string_view::npos) return;
+        dooper_into(now, OPER, FUNC, work[next]);
+        now = work[next];
+        next = 1 - next;
+    };
+    apply_class('^', YIX);
+    apply_class('/', DIV_P);
+    apply_class('*', MULT);
 
     double I_SUM = 0.0, I_LED = 0.0;
-    I_S1 = txt::len(s);
+    const int I_S1 = txt::len(now);
     int I_S2 = 1, I_S3 = 1;
     do {
-        I_S2 = scan::forw(s, I_S1, I_S2);
-        if (!parse_real(std::string_view(s).substr(static_cast<std::size_t>(I_S3 - 1),
-                                                   static_cast<std::size_t>(I_S2 - I_S3)),
+        I_S2 = scan::forw(now, I_S1, I_S2);
+        if (!parse_real(now.substr(static_cast<std::size_t>(I_S3 - 1), static_cast<std::size_t>(I_S2 - I_S3)),
                         I_LED))
-            return std::nullopt;
+            return false;
         I_SUM = I_SUM + I_LED;
         I_S3 = I_S2;     // the character that ended the term: the sign of the next one
         I_S2 = I_S2 + 1; // the next term is searched behind that sign
     } while (I_S2 <= I_S1);
-    return real_literal(I_SUM);
+    char literal[kRealLiteralSize];
+    out.assign(literal, write_real_literal(I_SUM, literal));
+    return true;
+}
+
+std::optional<std::string> SIMPLE_OPERATION(std::string SIM_EXPRES) {
+    std::string result;
+    if (!simple_operation(SIM_EXPRES, result)) return std::nullopt;
+    return result;
 }
 
 } // namespace Rlib
