@@ -120,7 +120,7 @@ void MAINPROC(std::string INP, std::string& OUTP, std::string& FMES, std::int32_
         }
         if (xxxx::BIT_HEX_OCT != 0) xxxx::CONVERT_EXPRESSION(R_BUFFER);
     }
-    OUTP = R_BUFFER;
+    OUTP = std::move(R_BUFFER);
     FMES = xxxx::FEJL;
     ERR = xxxx::GERR;
 }

@@ -101,26 +101,31 @@ std::string DOOPER(std::string I_BUFF, char OPER, STRFUNC FUNC) {
 bool simple_operation(std::string_view text, std::string& out) {
     const std::string_view s = txt::trimmed(text);
     if (s.empty()) xxxx::ERR_EXIT(17);
+    bool has_power = false, has_division = false, has_product = false;
     for (char c : s) {
         if (!LEGAL_CHARS(c)) {
             xxxx::ERR_EXIT(20);
             return false;
         }
+        has_power = has_power || c == '^';
+        has_division = has_division || c == '/';
+        has_product = has_product || c == '*';
     }
     // The three classes in turn, each from one work text into the other. A class whose operator
-    // does not occur leaves the text as it is (it holds no blank to trim), so it is passed over.
+    // does not occur leaves the text as it is (it holds no blank to trim), so it is passed over;
+    // the classes before it write no operator character.
     thread_local std::string work[2];
     std::string_view now = s;
     int next = 0;
-    const auto apply_class = [&](char OPER, STRFUNC FUNC) {
-        if (now.find(OPER) == std::string_view::npos) return;
+    const auto apply_class = [&](bool occurs, char OPER, STRFUNC FUNC) {
+        if (!occurs) return;
         dooper_into(now, OPER, FUNC, work[next]);
         now = work[next];
         next = 1 - next;
     };
-    apply_class('^', YIX);
-    apply_class('/', DIV_P);
-    apply_class('*', MULT);
+    apply_class(has_power, '^', YIX);
+    apply_class(has_division, '/', DIV_P);
+    apply_class(has_product, '*', MULT);
 
     double I_SUM = 0.0, I_LED = 0.0;
     const int I_S1 = txt::len(now);

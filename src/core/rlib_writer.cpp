@@ -48,12 +48,27 @@ bool rounds_up(std::uint64_t r, int dropped) {
     return r >= (dropped >= 4 ? half - 20 : half);
 }
 
-// The `count` decimal digits of v, leading zeros included, into out.
+// The `count` decimal digits of v, leading zeros included, into out: two at a time from the right,
+// in 32-bit arithmetic below 10^8.
 void write_digits(std::uint64_t v, char* out, int count) {
-    for (int k = count - 1; k >= 0; --k) {
-        out[k] = static_cast<char>('0' + v % 10);
-        v /= 10;
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    const auto pairs = [](std::uint32_t w, char* to, int digits) {
+        for (; digits >= 2; digits -= 2) {
+            const std::uint32_t pair = w % 100 * 2;
+            w /= 100;
+            to[digits - 2] = kPairs[pair];
+            to[digits - 1] = kPairs[pair + 1];
+        }
+        if (digits == 1) to[0] = static_cast<char>('0' + w % 10);
+    };
+    for (; count > 8; count -= 8) {
+        pairs(static_cast<std::uint32_t>(v % 100'000'000), out + count - 8, 8);
+        v /= 100'000'000;
     }
+    pairs(static_cast<std::uint32_t>(v), out, count);
 }
 
 } // namespace
@@ -61,8 +76,9 @@ void write_digits(std::uint64_t v, char* out, int count) {
 namespace {
 
 // The real text of a width without its leading blanks, written into out (at least 24 characters).
-// Returns its length.
-std::size_t write_real(double x, int width, char* out) {
+// Returns its length. Inlined into write_real for each width in use, so that its divisions by
+// powers of ten are by constants.
+[[gnu::always_inline]] inline std::size_t write_real_of_width(double x, int width, char* out) {
     if (std::isnan(x)) return std::char_traits<char>::copy(out, "Nan", 3), 3;
     if (std::isinf(x)) return std::char_traits<char>::copy(out, x > 0 ? "+Inf" : "-Inf", 4), 4;
     const int nd = std::clamp(width - 7, 2, 17);
@@ -98,6 +114,12 @@ std::size_t write_real(double x, int width, char* out) {
     out[n++] = static_cast<char>('0' + e / 10 % 10);
     out[n++] = static_cast<char>('0' + e % 10);
     return n;
+}
+
+std::size_t write_real(double x, int width, char* out) {
+    if (width == 20) return write_real_of_width(x, 20, out);
+    if (width == 16) return write_real_of_width(x, 16, out);
+    return write_real_of_width(x, width, out);
 }
 
 } // namespace

@@ -286,8 +286,8 @@ void replace_power_pairs(std::string& BUFF, int IL1) {
 void merge_sign_pairs(std::string& BUFF, int& IL1) {
     const int bound = txt::len(BUFF);
     // No pair ends before the first sign: the scan starts at the character in front of it.
-    const std::size_t first_sign = BUFF.find_first_of("+-");
-    const int start = first_sign == std::string::npos ? bound : std::max(1, static_cast<int>(first_sign));
+    const auto first_sign = std::find_if(BUFF.begin(), BUFF.end(), txt::is_sign) - BUFF.begin();
+    const int start = std::max(1, static_cast<int>(first_sign));
     for (int i = start; i <= bound - 1; ++i) {
         const char a = txt::at(BUFF, i), b = txt::at(BUFF, i + 1);
         if (!txt::is_sign(b)) {
