@@ -108,33 +108,36 @@ const char* add_digits(const char* p, const char* end, std::uint64_t& m) {
     while (p < end && is_digit(*p)) m = m * 10 + static_cast<std::uint64_t>(*p++ - '0');
     return p;
 }
-// The literal every intermediate result is written as, '+d.ddddddddddddE+ddd' (20 characters,
-// signs "+" or "-"), read with two overlapping eight-digit words for its 12 digits after the point.
-// False for any other text of 20 characters, and where the exponent makes the read inexact.
+// The literal every intermediate result is written as, 'd.ddddddddddddE+ddd' (19 characters; the
+// exponent sign "+" or "-"), with a sign in front once it is spliced into a text (20), read with
+// two overlapping eight-digit words for its 12 digits after the point. False for any other text
+// of that length, and where the exponent makes the read inexact.
 bool fixed_literal(std::string_view s, double& value) {
-    const char* p = s.data();
     const auto sign = [](char c) { return c == '+' || c == '-'; };
+    const bool signed_text = s.size() == 20;
+    if (signed_text && !sign(s[0])) return false;
+    const char* p = s.data() + (signed_text ? 1 : 0);
     std::uint64_t first8 = 0, last8 = 0;
-    if (!sign(p[0]) || !is_digit(p[1]) || p[2] != '.' || p[15] != 'E' || !sign(p[16]) || !is_digit(p[17]) ||
-        !is_digit(p[18]) || !is_digit(p[19]) || !eight_digits(p + 3, first8) || !eight_digits(p + 7, last8))
+    if (!is_digit(p[0]) || p[1] != '.' || p[14] != 'E' || !sign(p[15]) || !is_digit(p[16]) ||
+        !is_digit(p[17]) || !is_digit(p[18]) || !eight_digits(p + 2, first8) || !eight_digits(p + 6, last8))
         return false;
-    int e = (p[17] - '0') * 100 + (p[18] - '0') * 10 + (p[19] - '0');
-    e = (p[16] == '-' ? -e : e) - 12;
+    int e = (p[16] - '0') * 100 + (p[17] - '0') * 10 + (p[18] - '0');
+    e = (p[15] == '-' ? -e : e) - 12;
     const std::uint64_t m =
-        static_cast<std::uint64_t>(p[1] - '0') * 1'000'000'000'000 + first8 * 10'000 + last8 % 10'000;
+        static_cast<std::uint64_t>(p[0] - '0') * 1'000'000'000'000 + first8 * 10'000 + last8 % 10'000;
     double v = 0.0;
     if (m != 0) {
         if (e < -22 || e > 22) return false;
         const auto mantissa = static_cast<double>(m);
         v = e >= 0 ? mantissa * kPowersOfTen[e] : mantissa / kPowersOfTen[-e];
     }
-    value = p[0] == '-' ? -v : v;
+    value = signed_text && s[0] == '-' ? -v : v;
     return true;
 }
 } // namespace
 
 bool parse_plain_decimal(std::string_view s, double& value) {
-    if (s.size() == 20 && fixed_literal(s, value)) return true;
+    if ((s.size() == 19 || s.size() == 20) && fixed_literal(s, value)) return true;
     const char* p = s.data();
     const char* const end = p + s.size();
     bool neg = false;

@@ -86,9 +86,10 @@ void INIT_EXP(std::string& BUFF, int& IL1) {
 }
 
 void CONV_TO_UPPER_CASE(std::string& LIN_TO_CONV) {
-    for (char& c : LIN_TO_CONV) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        if (c == ',') c = '.';
+    for (char& c : LIN_TO_CONV) { // without branches, so that the loop runs over many characters at once
+        const bool lower = static_cast<unsigned char>(c - 'a') < 26;
+        c = static_cast<char>(c - (lower ? 32 : 0));
+        c = c == ',' ? '.' : c;
     }
 }
 

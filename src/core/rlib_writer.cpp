@@ -50,7 +50,7 @@ bool rounds_up(std::uint64_t r, int dropped) {
 
 // The `count` decimal digits of v, leading zeros included, into out: two at a time from the right,
 // in 32-bit arithmetic below 10^8.
-void write_digits(std::uint64_t v, char* out, int count) {
+[[gnu::always_inline]] inline void write_digits(std::uint64_t v, char* out, int count) {
     static constexpr char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"

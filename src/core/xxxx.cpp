@@ -284,20 +284,14 @@ void replace_power_pairs(std::string& BUFF, int IL1) {
 }
 
 void merge_sign_pairs(std::string& BUFF, int& IL1) {
-    const int bound = txt::len(BUFF);
-    // No pair ends before the first sign: the scan starts at the character in front of it.
-    const auto first_sign = std::find_if(BUFF.begin(), BUFF.end(), txt::is_sign) - BUFF.begin();
-    const int start = std::max(1, static_cast<int>(first_sign));
-    for (int i = start; i <= bound - 1; ++i) {
-        const char a = txt::at(BUFF, i), b = txt::at(BUFF, i + 1);
-        if (!txt::is_sign(b)) {
-            ++i; // no pair ends at i + 1, and none begins there
-            continue;
-        }
-        if (txt::is_sign(a)) {
-            // The second character becomes a blank, so the pairs never overlap: '---' is '+ -'.
-            BUFF[static_cast<std::size_t>(i - 1)] = a == b ? '+' : '-';
-            BUFF[static_cast<std::size_t>(i)] = ' ';
+    // Left to right, each pair of signs side by side becomes one sign and a blank, so the pairs
+    // never overlap: '---' is '+ -'.
+    char* const p = BUFF.data();
+    for (std::size_t i = 0; i + 1 < BUFF.size(); ++i) {
+        if (txt::is_sign(p[i]) && txt::is_sign(p[i + 1])) {
+            p[i] = p[i] == p[i + 1] ? '+' : '-';
+            p[i + 1] = ' ';
+            ++i;
         }
     }
     CHR_ERASE(BUFF, ' ', IL1);
