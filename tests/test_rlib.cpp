@@ -185,8 +185,6 @@ TEST_F(RealEvaluator, RealTextOfWidth) {
     for (const auto& c : cases) {
         EXPECT_EQ(real_text(c.x, c.width), c.text) << c.x << " width " << c.width;
     }
-    EXPECT_EQ(padded_int_text(-3, 20), "                  -3");
-    EXPECT_EQ(padded_int_text(1234567890, 10), "1234567890");
 }
 
 TEST_F(RealEvaluator, DisplayForm) {

@@ -83,8 +83,7 @@ std::string real_text(double x, int width); // the real text of a width (20 or 1
 // its length.
 inline constexpr std::size_t kRealLiteralSize = 32;
 std::size_t write_real_literal(double x, char* out);
-std::string real_literal(double x);                     // the real text of width 20, trimmed
-std::string padded_int_text(std::int64_t v, int width); // the integer text, right-aligned in a width
-std::string PUT_NO_IN(std::string SOBUFF);              // the display form of a finished result
+std::string real_literal(double x);        // the real text of width 20, trimmed
+std::string PUT_NO_IN(std::string SOBUFF); // the display form of a finished result
 
 } // namespace Rlib

@@ -26,38 +26,39 @@ double read_or_zero(const std::string& text) {
     return v;
 }
 
-// Applies function number `number` to MELRES and returns the untrimmed text written back.
+// Applies function number `number` to MELRES and returns the text written back, without the
+// blanks of its width-20 form.
 std::string apply_function(std::uint16_t number, double MELRES) {
     switch (number) {
     case 1:
     case 2: {
         if (MELRES <= 0) xxxx::ERR_EXIT(34);
         double r = std::log(MELRES);
-        return real_text(number == 1 ? r : r / LN10, 20);
+        return real_literal(number == 1 ? r : r / LN10);
     }
     case 3:
-        return real_text(R_TAN(MELRES), 20);
+        return real_literal(R_TAN(MELRES));
     case 4:
-        return real_text(std::cos(MELRES), 20);
+        return real_literal(std::cos(MELRES));
     case 5:
-        return real_text(std::sin(MELRES), 20);
+        return real_literal(std::sin(MELRES));
     case 6:
-        return real_text(std::exp(MELRES), 20);
+        return real_literal(std::exp(MELRES));
     case 7:
-        return real_text(std::sqrt(MELRES), 20);
+        return real_literal(std::sqrt(MELRES));
     case 8: {
         double r = num::round_half_even(MELRES);
         // Only values of the signed 64-bit range can be written as an integer.
         if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0)) {
             xxxx::ERR_EXIT(36);
-            return padded_int_text(0, 20);
+            return "0";
         }
-        return padded_int_text(static_cast<std::int64_t>(r), 20);
+        return num::int_text(static_cast<std::int64_t>(r));
     }
     case 9:
-        return real_text(std::atan(MELRES), 20);
+        return real_literal(std::atan(MELRES));
     case 10:
-        return real_text(std::fabs(MELRES), 20);
+        return real_literal(std::fabs(MELRES));
     default:
         xxxx::ERR_EXIT(9);
         return {};
@@ -139,7 +140,7 @@ bool apply_name(const txt::GapText& t, int& J1, std::string& BUI) {
     J1 = JJ1;
     double MELRES = 0.0;
     STRREADD(BUI, 1, txt::len(BUI), MELRES);
-    BUI = xxxx::trim(apply_function(CMDNUMBER(CMDBUF), MELRES));
+    BUI = apply_function(CMDNUMBER(CMDBUF), MELRES);
     return true;
 }
 

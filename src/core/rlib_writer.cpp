@@ -14,11 +14,6 @@ namespace Rlib {
 
 namespace {
 
-std::string right_align(std::string s, int width) {
-    if (txt::len(s) < width) s.insert(0, static_cast<std::size_t>(width - txt::len(s)), ' ');
-    return s;
-}
-
 constexpr std::uint64_t kTens[] = {1ULL,
                                    10ULL,
                                    100ULL,
@@ -140,10 +135,6 @@ std::size_t write_real_literal(double x, char* out) {
 std::string real_literal(double x) {
     char buf[kRealLiteralSize];
     return std::string(buf, write_real(x, 20, buf));
-}
-
-std::string padded_int_text(std::int64_t v, int width) {
-    return right_align(num::int_text(v), width);
 }
 
 std::string PUT_NO_IN(std::string SOBUFF) {
