@@ -17,9 +17,9 @@ namespace {
 
 constexpr double LN10 = 2.302585092994046;
 
-double read_or_zero(const std::string& text) {
+double read_or_zero(std::string_view text) {
     double v = 0.0;
-    if (!READ_REAL(text, v)) {
+    if (!parse_real(text, v)) { // READ_REAL
         xxxx::ERR_EXIT(16);
         v = 0.0;
     }
@@ -148,7 +148,8 @@ bool apply_power(const txt::GapText& t, int I1, int& K1, std::string& BUI) {
     if (!power_after(t, I1, K1)) return false;
     const int JJ1 = K1 + 1;
     const int IJEND = scan::forw(t, I1, JJ1 + 1) - 1;
-    const double EXPO = read_or_zero(t.span(JJ1 + 1, IJEND));
+    std::string scratch;
+    const double EXPO = read_or_zero(t.view(JJ1 + 1, IJEND, scratch));
     double MELRES = read_or_zero(BUI); // the base read back from its text
     if (MELRES < 0) {
         const double n = num::round_half_even(EXPO);
