@@ -75,12 +75,14 @@ std::string plain_passes(std::string BUFFF, std::string& BUI) {
         simple_operation(BUFFF, BUFFF);
         return BUFFF;
     }
-    txt::GapText t(BUFFF);
+    // The work texts of the loop keep their room from one request to the next.
+    thread_local txt::GapText t;
+    thread_local std::string scratch;
+    t.assign(BUFFF);
     bool LAST_OPER = true;
     // Nothing right of a spliced result holds a "(": the spliced text has none, and the "(" it
     // replaced was the rightmost. So each search for the next pair starts left of the splice.
     int search_from = t.size();
-    std::string scratch;
     for (;;) {
         xxxx::poll_cancel();
         const int I1 = t.size();
@@ -102,9 +104,9 @@ std::string plain_passes(std::string BUFFF, std::string& BUI) {
         search_from = J1 - 1;
     }
 
-    std::string text = t.str();
-    if (LAST_OPER) simple_operation(text, text);
-    return text;
+    t.copy_to(BUFFF);
+    if (LAST_OPER) simple_operation(BUFFF, BUFFF);
+    return BUFFF;
 }
 
 } // namespace

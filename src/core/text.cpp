@@ -12,6 +12,16 @@ std::string slice(std::string_view s, long first, long count) {
 
 GapText::GapText(std::string_view s) : buf_(s), gap_begin_(s.size()), gap_end_(s.size()) {}
 
+void GapText::assign(std::string_view s) {
+    buf_.assign(s);
+    gap_begin_ = gap_end_ = s.size();
+}
+
+void GapText::copy_to(std::string& out) const {
+    out.assign(buf_, 0, gap_begin_);
+    out.append(buf_, gap_end_);
+}
+
 void GapText::move_gap(std::size_t to) {
     std::size_t gap = gap_end_ - gap_begin_;
     if (to < gap_begin_) {

@@ -71,6 +71,8 @@ class GapText {
   public:
     GapText() = default;
     explicit GapText(std::string_view s);
+    // The text becomes s, in the room the buffer already has.
+    void assign(std::string_view s);
 
     int size() const { return static_cast<int>(buf_.size() - (gap_end_ - gap_begin_)); }
     char at(long p) const {
@@ -91,6 +93,7 @@ class GapText {
     // end first. Valid until the next change.
     std::string_view gather(long first, long last);
     std::string str() const;
+    void copy_to(std::string& out) const; // out becomes str(), in the room out already has
 
   private:
     void move_gap(std::size_t to);
