@@ -176,29 +176,6 @@ bool READ_INTEGER(std::string& LINE_REC, std::int32_t& NUMBER) {
     return parse_integer(LINE_REC, NUMBER);
 }
 
-namespace {
-
-// The common literal: an optional sign and one to ten decimal digits. It ends in a digit, so
-// READ_INTEGER reads it as a decimal, whose scan it passes; and its conversion is the value of
-// its digits, when that lies in the 32-bit range (else the conversion fails: not read here).
-bool plain_decimal(std::string_view s, std::int32_t& NUMBER) {
-    const std::size_t start = !s.empty() && txt::is_sign(s.front()) ? 1 : 0;
-    if (s.size() == start || s.size() - start > 10) return false;
-    std::int64_t value = 0;
-    for (std::size_t k = start; k < s.size(); ++k) {
-        const int digit = s[k] - '0';
-        if (digit < 0 || digit > 9) return false;
-        value = value * 10 + digit;
-    }
-    if (s.front() == '-') value = -value;
-    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
-        return false;
-    NUMBER = static_cast<std::int32_t>(value);
-    return true;
-}
-
-} // namespace
-
 bool parse_integer(std::string_view LINE_REC, std::int32_t& NUMBER) {
     const std::string_view s = txt::trimmed(LINE_REC);
     if (plain_decimal(s, NUMBER)) return true;
