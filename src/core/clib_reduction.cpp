@@ -233,28 +233,37 @@ void simple_operation(std::string& s, std::string& spare) {
 
     // Each character outside LEGAL_CHARS is an error 20; the same sweep notes the operators.
     unsigned present = kSplicedSigns;
+    bool all_legal = true;
     for (const char c : s) {
         const unsigned info = kCharInfo[static_cast<unsigned char>(c)];
-        if ((info & kLegal) == 0) xxxx::ERR_EXIT(20);
+        if ((info & kLegal) == 0) {
+            xxxx::ERR_EXIT(20);
+            all_legal = false;
+        }
         present |= info;
     }
 
-    // One class after the other over the whole text; spare receives the rewritten text and swaps
-    // with it. A text without the operator after its first position stays as it is.
+    // One class after the other over the whole text, each written from one of the two texts into
+    // the other. A text without the operator after its first position stays as it is.
+    std::string* current = &s;
+    std::string* other = &spare;
     for (std::size_t k = 0; k < kClassCount; ++k) {
         const OperatorClass& c = kClasses[k];
-        if ((present & (1U << k)) == 0 || s.find(c.OPER, 1) == std::string::npos) continue;
-        dooper(s, spare, c.OPER, c.FUNC);
-        s.swap(spare);
+        if ((present & (1U << k)) == 0 || current->find(c.OPER, 1) == std::string::npos) continue;
+        dooper(*current, *other, c.OPER, c.FUNC);
+        std::swap(current, other);
     }
+    std::string& reduced = *current; // the result is written into s at the end
 
     // The summation of the signed terms. Each term runs up to the next character outside
     // TAL_SET, which begins the following term; the first term always holds position 1.
     // I_S2 and I_S3 are counted from 0 here.
     std::int32_t I_SUM = 0;
-    int I_S1 = 0;
-    FJERN_BLANKE(s, I_S1);
-    const std::string_view text(s);
+    int I_S1 = txt::len(reduced);
+    // A blank is not one of LEGAL_CHARS and a splice writes none: only a text that held an
+    // illegal character can hold a blank to remove.
+    if (!all_legal) FJERN_BLANKE(reduced, I_S1);
+    const std::string_view text(reduced);
     const auto n = static_cast<std::size_t>(I_S1);
     std::size_t I_S2 = 1, I_S3 = 0;
     do {
