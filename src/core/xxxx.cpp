@@ -226,10 +226,17 @@ bool parse_integer(std::string_view LINE_REC, std::int32_t& NUMBER) {
 
 namespace {
 
+// The digits of the conversion, built from the right: PUT_TAL puts one in front of the others.
+struct RadixDigits {
+    char text[33]; // 32 binary digits at the most, and the "0" in front of a value below the radix
+    std::size_t first = sizeof text;
+    std::string_view view() const { return {text + first, sizeof text - first}; }
+};
+
 // Puts the digit of TAL3 mod ARG in front of BUFF.
-void PUT_TAL(std::uint32_t ARG, std::string& BUFF, std::uint32_t TAL3) {
+void PUT_TAL(std::uint32_t ARG, RadixDigits& BUFF, std::uint32_t TAL3) {
     static constexpr char digits[] = "0123456789ABCDEF";
-    BUFF.insert(BUFF.begin(), digits[TAL3 % ARG]);
+    BUFF.text[--BUFF.first] = digits[TAL3 % ARG];
 }
 
 } // namespace
@@ -243,12 +250,13 @@ void CONVERT_EXPRESSION(std::string& BUFF) {
     if (!read || b == 0) return; // BUFF keeps the trimmed text it had
     // A negative value is written as its 32-bit two's complement.
     std::uint32_t TAL3 = static_cast<std::uint32_t>(TAL1);
-    SETSTRLEN(BUFF, 0);
-    PUT_TAL(b, BUFF, TAL3);
+    RadixDigits digits; // BUFF emptied
+    PUT_TAL(b, digits, TAL3);
     do {
         TAL3 /= b;
-        PUT_TAL(b, BUFF, TAL3);
+        PUT_TAL(b, digits, TAL3);
     } while (TAL3 >= b);
+    BUFF.assign(digits.view());
 }
 
 void replace_power_pairs(std::string& BUFF, int IL1) {
