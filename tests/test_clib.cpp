@@ -201,6 +201,10 @@ TEST_F(ClibTest, DooperOperandLimits) {
         {"*3*", '*', Clib::MULT, "*3*", 0},
         // The left operand reads the radix suffix with the literal.
         {"101B*2", '*', Clib::MULT, "10", 0},
+        // Results longer than the spans they replace, one after another in one class.
+        {"2^30+2^30+2^30", '^', Clib::YIX, "1073741824+1073741824+1073741824", 0},
+        {chain("2^30", "-", 400), '^', Clib::YIX, chain("1073741824", "-", 879), 0},
+        {"1-2^31-2^30", '^', Clib::YIX, "1+0-1073741824", 36},
     };
     for (const auto& c : cases) {
         reset();

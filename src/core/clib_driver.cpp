@@ -2,6 +2,7 @@
 // The integer evaluator's entry and normalisation. The output radix is not looked for here: the
 // real evaluator's normalisation has just set BIT_HEX_OCT for the same text.
 #include <cstddef>
+#include <string>
 #include <utility>
 
 #include "Clib.hpp"
@@ -23,11 +24,21 @@ bool is_radix_letter(char c) {
     return c == 'B' || c == 'b' || c == 'H' || c == 'h' || c == 'O' || c == 'o';
 }
 
+// The unit's working texts. They live from call to call (one pair per thread), so that each call
+// writes into the room the earlier ones left and a calculation allocates nothing for them.
+thread_local std::string R_BUFFER;
+thread_local std::string P_BUFF;
+
 } // namespace
 
 void CONV_TO_UPPER_CASE(std::string& LIN_TO_CONV) {
-    for (char& c : LIN_TO_CONV) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    // Written without a branch, so that the compiler can convert many characters at a time.
+    char* const text = LIN_TO_CONV.data();
+    const std::size_t n = LIN_TO_CONV.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto c = static_cast<unsigned char>(text[k]);
+        const bool lower = static_cast<unsigned char>(c - 'a') < 26; // "a" to "z" only
+        text[k] = static_cast<char>(lower ? c - 32 : c);
     }
 }
 
@@ -68,7 +79,7 @@ void INIT_EXP(std::string& BUFF, int& IL1) {
 void MAINCALC(std::string INP, std::string& OUTP, std::string& FMES, std::int32_t& ERR) {
     xxxx::FEJL.clear();
     xxxx::ERR_OCC = false;
-    std::string R_BUFFER = std::move(INP);
+    R_BUFFER.assign(INP);
     xxxx::trim_blanks(R_BUFFER);
 
     // A text longer than a position can count is refused before anything else.
@@ -82,10 +93,10 @@ void MAINCALC(std::string INP, std::string& OUTP, std::string& FMES, std::int32_
 
     const int ILLE = txt::len(R_BUFFER);
     if (ILLE == 0) xxxx::ERR_EXIT(17);
-    // Percentages are a feature of the real evaluator only.
-    for (int I_LOOP = 1; I_LOOP <= ILLE; ++I_LOOP) {
-        if (txt::at(R_BUFFER, I_LOOP) == '%') xxxx::ERR_EXIT(20);
-    }
+    // Percentages are a feature of the real evaluator only: one error 20 for each "%".
+    for (std::size_t I_LOOP = R_BUFFER.find('%'); I_LOOP != std::string::npos;
+         I_LOOP = R_BUFFER.find('%', I_LOOP + 1))
+        xxxx::ERR_EXIT(20);
 
     // Upper case first: the "MOD" rule of the normalisation looks for upper-case letters only.
     if (!xxxx::ERR_OCC) CONV_TO_UPPER_CASE(R_BUFFER);
@@ -93,10 +104,7 @@ void MAINCALC(std::string INP, std::string& OUTP, std::string& FMES, std::int32_
         int I_LOOP = 0;
         INIT_EXP(R_BUFFER, I_LOOP);
     }
-    if (!xxxx::ERR_OCC) {
-        std::string P_BUFF;
-        R_BUFFER = OPERATION(std::move(R_BUFFER), P_BUFF);
-    }
+    if (!xxxx::ERR_OCC) R_BUFFER = OPERATION(std::move(R_BUFFER), P_BUFF);
     if (xxxx::BIT_HEX_OCT != 0) xxxx::CONVERT_EXPRESSION(R_BUFFER);
 
     OUTP = R_BUFFER;

@@ -9,9 +9,16 @@
 
 namespace Clib {
 
+namespace {
+
+// Work texts of the reductions, reused pass after pass and call after call (one pair per thread).
+thread_local std::string spare;
+thread_local std::string scratch;
+
+} // namespace
+
 std::string OPERATION(std::string BUFFF, std::string& BUI) {
     xxxx::trim_blanks(BUFFF);
-    std::string spare, scratch; // work texts of the reductions, reused pass after pass
     if (BUFFF.find('(') == std::string::npos) {
         // No pair to find: the one pass finds none, and the whole text is the final evaluation.
         xxxx::poll_cancel();

@@ -2,12 +2,15 @@
 // The integer operator reduction of a parenthesis-free text: power, division, multiplication,
 // remainder, addition, subtraction, each class over the whole text from left to right, then the
 // sum of the signed terms that the splicing leaves behind.
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
 #include "Clib.hpp"
-#include "num.hpp"
 
 namespace Clib {
 
@@ -31,6 +34,7 @@ std::int32_t checked(std::int64_t exact) {
 // An operand, term, power base or exponent that the reader refuses is an error 16 and counts as 0.
 std::int32_t read_or_zero(std::string_view text) {
     std::int32_t value = 0;
+    if (xxxx::plain_decimal(text, value)) return value; // most operands: a bare decimal number
     if (!xxxx::parse_integer(text, value)) {
         xxxx::ERR_EXIT(16);
         value = 0;
@@ -95,50 +99,76 @@ std::int32_t MINUS(std::int32_t I1, std::int32_t I2) {
     return checked(std::int64_t{I1} - std::int64_t{I2});
 }
 
+namespace {
+
+// read_or_zero with the common literal read in place, without a call.
+inline std::int32_t operand_value(std::string_view text) {
+    std::int32_t value = 0;
+    return xxxx::plain_decimal(text, value) ? value : read_or_zero(text);
+}
+
+// The longest text a splice writes: "+" and '-2147483648'. A splice replaces at least the
+// operator, so it lengthens the text by at most this less one.
+constexpr std::size_t kLongestSplice = 12;
+
+} // namespace
+
 // DOOPER from in into out, as a stream: out holds the text left of the scan (what the class has
 // written so far) and the rest of in is the text right of it. The left operand of an operator
 // ends out, its right operand follows in in. A spliced result holds no operator after its first
 // character, so going on behind the right operand is going on where the scan resumes (behind the
 // first character of the result): a whole class costs one sweep, however many operators it has.
+// The scan walks in with pointers: `scan` is IPOS and `last` the last position of the text (BLEN);
+// out is written through `w`, with room kept ahead for the rest of in and one more splice.
 void dooper(std::string_view in, std::string& out, char OPER, STRFUNC FUNC) {
-    using txt::at;
-    out.clear();
-    const int n = txt::len(in);
-    if (n == 0) return;
-    out.push_back(in[0]); // an operator in position 1 has no left operand and is never applied
-    int i = 2;            // the position in `in` that the scan has reached (IPOS)
-    // The text from the scan on is the rest of in, so its last position is the text's (BLEN).
-    while (i < n) {
-        // The characters up to the next operator go over as they are.
-        const std::size_t next = in.find(OPER, static_cast<std::size_t>(i - 1));
-        if (next == std::string_view::npos || static_cast<int>(next) + 1 >= n) break;
-        out.append(txt::span_view(in, i, static_cast<int>(next)));
-        i = static_cast<int>(next) + 1;
+    if (in.empty()) {
+        out.clear();
+        return;
+    }
+    const char* scan = in.data();
+    const char* const end = scan + in.size();
+    const char* const last = end - 1;
+    if (out.size() < in.size() + kLongestSplice) out.resize(in.size() + kLongestSplice);
+    char* w = out.data();
+    *w++ = *scan++; // an operator in position 1 has no left operand and is never applied
+    // An operator in the last position is never applied either: the search stops before it.
+    while (scan < last) {
+        const auto* op =
+            static_cast<const char*>(std::memchr(scan, OPER, static_cast<std::size_t>(last - scan)));
+        if (op == nullptr) break;
+        const auto written = static_cast<std::size_t>(w - out.data());
+        const std::size_t need = written + static_cast<std::size_t>(end - scan) + kLongestSplice;
+        if (out.size() < need) {
+            out.resize(std::max(need, 2 * out.size()));
+            w = out.data() + written;
+        }
+        char* const base = out.data();
+        std::memcpy(w, scan, static_cast<std::size_t>(op - scan)); // the characters up to the operator
+        w += op - scan;
         // Left operand: blanks, then the characters of an integer literal, then one sign.
-        int p = txt::len(out);
-        while (p > 0 && at(out, p) == ' ') --p;
-        while (p > 0 && xxxx::TAL_SET(at(out, p))) --p;
-        if (p > 0 && txt::is_sign(at(out, p))) --p;
-        const int ISTART = p + 1;
+        char* left = w;
+        while (left > base && left[-1] == ' ') --left;
+        while (left > base && xxxx::TAL_SET(left[-1])) --left;
+        if (left > base && txt::is_sign(left[-1])) --left;
         // Right operand: blanks, one sign unless it stands last, then the literal.
-        int q = i + 1;
-        while (q <= n && at(in, q) == ' ') ++q;
-        if (q < n && txt::is_sign(at(in, q))) ++q;
-        while (q <= n && xxxx::TAL_SET(at(in, q))) ++q;
-        const int IEND = q - 1;
+        const char* q = op + 1;
+        while (q < end && *q == ' ') ++q;
+        if (q < last && txt::is_sign(*q)) ++q;
+        while (q < end && xxxx::TAL_SET(*q)) ++q;
 
-        std::int32_t I1 = read_or_zero(txt::span_view(out, ISTART, txt::len(out)));
-        const std::int32_t I2 = read_or_zero(txt::span_view(in, i + 1, IEND));
+        std::int32_t I1 = operand_value(std::string_view(left, static_cast<std::size_t>(w - left)));
+        const std::int32_t I2 = operand_value(std::string_view(op + 1, static_cast<std::size_t>(q - op - 1)));
         I1 = FUNC(I1, I2);
-        const num::IntText IBU = num::int_chars(I1); // STRWRITE's text: no blanks to trim
-        out.resize(static_cast<std::size_t>(ISTART - 1));
+        w = left; // the text left of ISTART stays
         // The left operand took the sign in front of it: a result that is not negative must
         // stay separated from the literal before it ('2+3*4' gives '2+12', not '212').
-        if (xxxx::TAL_SET(IBU.s[0]) && ISTART > 1 && xxxx::TAL_SET(at(out, ISTART - 1))) out.push_back('+');
-        out.append(IBU.view());
-        i = IEND + 1;
+        if (I1 >= 0 && left > base && xxxx::TAL_SET(left[-1])) *w++ = '+';
+        w = std::to_chars(w, w + (kLongestSplice - 1), I1).ptr; // STRWRITE's text, no blanks to trim
+        scan = q;
     }
-    out.append(txt::slice_view(in, i, n - i + 1));
+    const auto written = static_cast<std::size_t>(w - out.data());
+    std::memcpy(w, scan, static_cast<std::size_t>(end - scan)); // room kept: see above
+    out.resize(written + static_cast<std::size_t>(end - scan));
 }
 
 std::string DOOPER(std::string I_BUFF, char OPER, STRFUNC FUNC) {
@@ -149,28 +179,50 @@ std::string DOOPER(std::string I_BUFF, char OPER, STRFUNC FUNC) {
 
 namespace {
 
-// One operator class over the text; spare receives the rewritten text and swaps with it. A text
-// without the operator after its first position stays as it is.
-void apply_class(std::string& s, std::string& spare, char OPER, STRFUNC FUNC) {
-    if (s.find(OPER, 1) == std::string::npos) return;
-    dooper(s, spare, OPER, FUNC);
-    s.swap(spare);
+// The classes in their order of evaluation.
+struct OperatorClass {
+    char OPER;
+    STRFUNC FUNC;
+};
+constexpr OperatorClass kClasses[] = {{'^', YIX},  {'/', DIV_P}, {'*', MULT},
+                                      {'\\', MQD}, {'+', ADD},   {'-', MINUS}};
+constexpr std::size_t kClassCount = sizeof kClasses / sizeof kClasses[0];
+
+// What the sweep before the classes notes of each character: whether it is one of LEGAL_CHARS,
+// and for an operator the bit of its class (by class index) in a mask of the classes a text holds.
+constexpr unsigned kLegal = 1U << kClassCount;
+constexpr std::array<unsigned char, 256> kCharInfo = [] {
+    std::array<unsigned char, 256> info{};
+    for (std::size_t c = 0; c < info.size(); ++c)
+        info[c] = LEGAL_CHARS(static_cast<char>(c)) ? static_cast<unsigned char>(kLegal) : 0;
+    for (std::size_t k = 0; k < kClassCount; ++k)
+        info[static_cast<unsigned char>(kClasses[k].OPER)] |= static_cast<unsigned char>(1U << k);
+    return info;
+}();
+// A splice writes digits and signs only: "^", "/", "*" and "\" never appear in a text that did
+// not hold them, while "+" and "-" may.
+static_assert(kClasses[4].OPER == '+' && kClasses[5].OPER == '-');
+constexpr unsigned kSplicedSigns = (1U << 4) | (1U << 5);
+
+// The decimal text of a value, as STRWRITE writes it from an empty text: no blanks to trim.
+void assign_decimal(std::string& s, std::int32_t value) {
+    char text[12]; // '-2147483648' at the longest
+    s.assign(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
 } // namespace
 
 void simple_operation(std::string& s, std::string& spare) {
     xxxx::trim_blanks(s);
-    int I_S1 = txt::len(s);
-    if (I_S1 == 0) {
+    if (s.empty()) {
         // Nothing to reduce, and no last character to look at: the result is the empty text.
         xxxx::ERR_EXIT(17);
         return;
     }
-    if (!xxxx::TAL_SET(txt::at(s, I_S1))) xxxx::ERR_EXIT(18);
+    if (!xxxx::TAL_SET(s.back())) xxxx::ERR_EXIT(18);
 
     // The start rule: a leading "+" goes, a leading "-" becomes a subtraction from 0.
-    const char first = txt::at(s, 1);
+    const char first = s.front();
     if (first == '+') {
         xxxx::STRDELETE(s, 1, 1);
     } else if (first == '-') {
@@ -179,26 +231,44 @@ void simple_operation(std::string& s, std::string& spare) {
         xxxx::ERR_EXIT(19);
     }
 
-    I_S1 = txt::len(s);
-    for (int i = 1; i <= I_S1; ++i) {
-        if (!LEGAL_CHARS(txt::at(s, i))) xxxx::ERR_EXIT(20);
+    // Each character outside LEGAL_CHARS is an error 20; the same sweep notes the operators.
+    unsigned present = kSplicedSigns;
+    bool all_legal = true;
+    for (const char c : s) {
+        const unsigned info = kCharInfo[static_cast<unsigned char>(c)];
+        if ((info & kLegal) == 0) {
+            xxxx::ERR_EXIT(20);
+            all_legal = false;
+        }
+        present |= info;
     }
 
-    apply_class(s, spare, '^', YIX);
-    apply_class(s, spare, '/', DIV_P);
-    apply_class(s, spare, '*', MULT);
-    apply_class(s, spare, '\\', MQD);
-    apply_class(s, spare, '+', ADD);
-    apply_class(s, spare, '-', MINUS);
+    // One class after the other over the whole text, each written from one of the two texts into
+    // the other. A text without the operator after its first position stays as it is.
+    std::string* current = &s;
+    std::string* other = &spare;
+    for (std::size_t k = 0; k < kClassCount; ++k) {
+        const OperatorClass& c = kClasses[k];
+        if ((present & (1U << k)) == 0 || current->find(c.OPER, 1) == std::string::npos) continue;
+        dooper(*current, *other, c.OPER, c.FUNC);
+        std::swap(current, other);
+    }
+    std::string& reduced = *current; // the result is written into s at the end
 
     // The summation of the signed terms. Each term runs up to the next character outside
     // TAL_SET, which begins the following term; the first term always holds position 1.
+    // I_S2 and I_S3 are counted from 0 here.
     std::int32_t I_SUM = 0;
-    FJERN_BLANKE(s, I_S1);
-    int I_S2 = 2, I_S3 = 1;
+    int I_S1 = txt::len(reduced);
+    // A blank is not one of LEGAL_CHARS and a splice writes none: only a text that held an
+    // illegal character can hold a blank to remove.
+    if (!all_legal) FJERN_BLANKE(reduced, I_S1);
+    const std::string_view text(reduced);
+    const auto n = static_cast<std::size_t>(I_S1);
+    std::size_t I_S2 = 1, I_S3 = 0;
     do {
-        while (I_S2 <= I_S1 && xxxx::TAL_SET(txt::at(s, I_S2))) ++I_S2;
-        const std::int32_t I_LED = read_or_zero(txt::span_view(s, I_S3, I_S2 - 1)); // SOBUFF
+        while (I_S2 < n && xxxx::TAL_SET(text[I_S2])) ++I_S2;
+        const std::int32_t I_LED = operand_value(text.substr(I_S3, I_S2 - I_S3)); // SOBUFF
         const std::int64_t sum = std::int64_t{I_SUM} + std::int64_t{I_LED};
         if (sum < INT32_LO || sum > INT32_HI) {
             // The sum has left the 32-bit range: no later term can make it right.
@@ -209,8 +279,8 @@ void simple_operation(std::string& s, std::string& spare) {
         I_SUM = static_cast<std::int32_t>(sum);
         I_S3 = I_S2;
         I_S2 = I_S2 + 1;
-    } while (I_S2 <= I_S1);
-    s.assign(num::int_chars(I_SUM).view()); // STRWRITE's text: no blanks to trim
+    } while (I_S2 < n);
+    assign_decimal(s, I_SUM);
 }
 
 std::string SIMPLE_OPERATION(std::string SIM_EXPRES) {

@@ -176,29 +176,6 @@ bool READ_INTEGER(std::string& LINE_REC, std::int32_t& NUMBER) {
     return parse_integer(LINE_REC, NUMBER);
 }
 
-namespace {
-
-// The common literal: an optional sign and one to ten decimal digits. It ends in a digit, so
-// READ_INTEGER reads it as a decimal, whose scan it passes; and its conversion is the value of
-// its digits, when that lies in the 32-bit range (else the conversion fails: not read here).
-bool plain_decimal(std::string_view s, std::int32_t& NUMBER) {
-    const std::size_t start = !s.empty() && txt::is_sign(s.front()) ? 1 : 0;
-    if (s.size() == start || s.size() - start > 10) return false;
-    std::int64_t value = 0;
-    for (std::size_t k = start; k < s.size(); ++k) {
-        const int digit = s[k] - '0';
-        if (digit < 0 || digit > 9) return false;
-        value = value * 10 + digit;
-    }
-    if (s.front() == '-') value = -value;
-    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
-        return false;
-    NUMBER = static_cast<std::int32_t>(value);
-    return true;
-}
-
-} // namespace
-
 bool parse_integer(std::string_view LINE_REC, std::int32_t& NUMBER) {
     const std::string_view s = txt::trimmed(LINE_REC);
     if (plain_decimal(s, NUMBER)) return true;
@@ -249,10 +226,17 @@ bool parse_integer(std::string_view LINE_REC, std::int32_t& NUMBER) {
 
 namespace {
 
+// The digits of the conversion, built from the right: PUT_TAL puts one in front of the others.
+struct RadixDigits {
+    char text[33]; // 32 binary digits at the most, and the "0" in front of a value below the radix
+    std::size_t first = sizeof text;
+    std::string_view view() const { return {text + first, sizeof text - first}; }
+};
+
 // Puts the digit of TAL3 mod ARG in front of BUFF.
-void PUT_TAL(std::uint32_t ARG, std::string& BUFF, std::uint32_t TAL3) {
+void PUT_TAL(std::uint32_t ARG, RadixDigits& BUFF, std::uint32_t TAL3) {
     static constexpr char digits[] = "0123456789ABCDEF";
-    BUFF.insert(BUFF.begin(), digits[TAL3 % ARG]);
+    BUFF.text[--BUFF.first] = digits[TAL3 % ARG];
 }
 
 } // namespace
@@ -266,12 +250,13 @@ void CONVERT_EXPRESSION(std::string& BUFF) {
     if (!read || b == 0) return; // BUFF keeps the trimmed text it had
     // A negative value is written as its 32-bit two's complement.
     std::uint32_t TAL3 = static_cast<std::uint32_t>(TAL1);
-    SETSTRLEN(BUFF, 0);
-    PUT_TAL(b, BUFF, TAL3);
+    RadixDigits digits; // BUFF emptied
+    PUT_TAL(b, digits, TAL3);
     do {
         TAL3 /= b;
-        PUT_TAL(b, BUFF, TAL3);
+        PUT_TAL(b, digits, TAL3);
     } while (TAL3 >= b);
+    BUFF.assign(digits.view());
 }
 
 void replace_power_pairs(std::string& BUFF, int IL1) {

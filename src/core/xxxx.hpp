@@ -81,6 +81,28 @@ bool READ_INTEGER(std::string& LINE_REC, std::int32_t& NUMBER);
 // The same reading of a text that is not to be trimmed itself (its blanks are skipped).
 bool parse_integer(std::string_view LINE_REC, std::int32_t& NUMBER);
 
+// The common literal, read in one sweep: an optional sign and one to ten decimal digits, with no
+// blank. Such a text ends in a digit, so READ_INTEGER reads it as a decimal, whose scan it
+// passes; its conversion is the value of its digits when that lies in the 32-bit range. True with
+// that value; false for any other text (parse_integer then reads it, or refuses it).
+inline bool plain_decimal(std::string_view s, std::int32_t& NUMBER) {
+    const char* p = s.data();
+    const char* const e = p + s.size();
+    const bool negative = p != e && *p == '-';
+    if (p != e && txt::is_sign(*p)) ++p;
+    if (e - p < 1 || e - p > 10) return false;
+    std::uint64_t value = 0;
+    for (; p != e; ++p) {
+        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - unsigned{'0'};
+        if (digit > 9) return false;
+        value = value * 10 + digit;
+    }
+    if (value > std::uint64_t{2147483647} + (negative ? 1 : 0)) return false;
+    NUMBER = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(value)
+                                                : static_cast<std::int64_t>(value));
+    return true;
+}
+
 // Replaces the integer literal in BUFF by its digits in the radix that BIT_HEX_OCT requests.
 void CONVERT_EXPRESSION(std::string& BUFF);
 
