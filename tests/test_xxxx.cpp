@@ -3,6 +3,7 @@
 // integer literal reader, the radix conversion and the integer text writer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -150,6 +151,27 @@ TEST(TextPrimitives, EraseEveryOccurrence) {
     CHR_ERASE(s, ',', n);
     EXPECT_EQ(s, "1+23");
     EXPECT_EQ(n, 4);
+}
+
+// The searches of a gap text find what a scan by position finds, wherever the gap stands: the
+// text is spliced at random places so that the gap moves before, inside and after the matches.
+TEST(TextPrimitives, GapTextSearchesMatchAScanByPosition) {
+    testing_support::Random random(12);
+    for (int round = 0; round < 2000; ++round) {
+        txt::GapText t(random.text("(()x", 12));
+        for (int splice = 0; splice < 3; ++splice) {
+            const int first = 1 + static_cast<int>(random.below(static_cast<std::size_t>(t.size()) + 1));
+            t.replace(first, first + static_cast<int>(random.below(3)) - 1, random.text("()y", 4));
+            for (long from = -1; from <= t.size() + 2; ++from) {
+                long back = std::min<long>(from, t.size());
+                while (back > 0 && t.at(back) != '(') --back;
+                long forw = std::clamp<long>(from, 1, t.size() + 1);
+                while (forw <= t.size() && t.at(forw) != ')') ++forw;
+                ASSERT_EQ(t.find_back('(', from), std::max<long>(back, 0)) << t.str() << " from " << from;
+                ASSERT_EQ(t.find_forw(')', from), forw) << t.str() << " from " << from;
+            }
+        }
+    }
 }
 
 TEST(ReadInteger, LiteralTable) {

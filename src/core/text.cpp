@@ -17,6 +17,34 @@ void GapText::assign(std::string_view s) {
     gap_begin_ = gap_end_ = s.size();
 }
 
+long GapText::find_back(char c, long from) const {
+    from = std::min<long>(from, size());
+    if (from < 1) return 0;
+    const std::string_view b(buf_);
+    const auto last = static_cast<std::size_t>(from - 1); // the index of position `from`
+    if (last >= gap_begin_) {                             // right of the gap first
+        const std::size_t i = b.substr(gap_end_, last - gap_begin_ + 1).rfind(c);
+        if (i != std::string_view::npos) return static_cast<long>(gap_begin_ + i) + 1;
+    }
+    const std::size_t i = b.substr(0, std::min(last + 1, gap_begin_)).rfind(c);
+    return i == std::string_view::npos ? 0 : static_cast<long>(i) + 1;
+}
+
+long GapText::find_forw(char c, long from) const {
+    if (from < 1) from = 1;
+    const long n = size();
+    if (from > n) return n + 1;
+    const std::string_view b(buf_);
+    const auto first = static_cast<std::size_t>(from - 1); // the index of position `from`
+    if (first < gap_begin_) {                              // left of the gap first
+        const std::size_t i = b.substr(first, gap_begin_ - first).find(c);
+        if (i != std::string_view::npos) return static_cast<long>(first + i) + 1;
+    }
+    const std::size_t skip = first > gap_begin_ ? first - gap_begin_ : 0;
+    const std::size_t i = b.substr(gap_end_ + skip).find(c);
+    return i == std::string_view::npos ? n + 1 : static_cast<long>(gap_begin_ + skip + i) + 1;
+}
+
 void GapText::copy_to(std::string& out) const {
     out.assign(buf_, 0, gap_begin_);
     out.append(buf_, gap_end_);

@@ -92,6 +92,10 @@ class GapText {
     // Positions first..last as a view of the buffer, moving the gap out of them to the nearer
     // end first. Valid until the next change.
     std::string_view gather(long first, long last);
+    // The last position from 1 to `from` that holds c (0 when none does), and the first from
+    // `from` on (size() + 1 when none does): a search of each side of the gap.
+    long find_back(char c, long from) const;
+    long find_forw(char c, long from) const;
     std::string str() const;
     void copy_to(std::string& out) const; // out becomes str(), in the room out already has
 

@@ -114,6 +114,7 @@ std::string trim(const std::string& ST) {
 } // one copy, not two
 
 void trim_blanks(std::string& ST) {
+    if (ST.empty() || (ST.front() != ' ' && ST.back() != ' ')) return; // the common case: nothing to cut
     ST.erase(ST.find_last_not_of(' ') + 1); // npos + 1 is 0: a text of blanks only goes whole
     ST.erase(0, ST.find_first_not_of(' '));
 }
@@ -299,12 +300,10 @@ void insert_implicit_products(std::string& BUFF, int& IL1) {
 }
 
 bool find_innermost(const txt::GapText& t, int search_from, int& J1, int& K1) {
-    const int I1 = t.size();
-    J1 = std::min(search_from, I1);
-    while (J1 > 0 && t.at(J1) != '(') --J1;
+    // The rightmost "(" up to search_from, then the first ")" after it (none: one past the end).
+    J1 = static_cast<int>(t.find_back('(', search_from));
     if (J1 == 0) return false;
-    K1 = J1 + 1;
-    while (K1 <= I1 && t.at(K1) != ')') ++K1;
+    K1 = static_cast<int>(t.find_forw(')', J1 + 1));
     return true;
 }
 
