@@ -4,6 +4,11 @@
 #include <poll.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -15,115 +20,163 @@ namespace cli {
 
 namespace {
 
-// Written at once rather than buffered: a buffer this full, or a text this long.
-constexpr std::size_t kFlushAt = std::size_t{1} << 16;
-
 const char hex_digits[] = "0123456789abcdef";
 
-// Each byte as the Unicode character of the same number, in UTF-8.
-void append_utf8(std::string& out, unsigned char c) {
+// Writers into the room of a Text: each writes at p and returns where it ended.
+
+template <std::size_t N> char* put(char* p, const char (&literal)[N]) {
+    std::memcpy(p, literal, N - 1);
+    return p + N - 1;
+}
+
+char* put(char* p, std::string_view s) {
+    if (!s.empty()) std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+}
+
+// A byte as the Unicode character of the same number, in UTF-8 (at most 2 bytes).
+char* put_utf8(char* p, unsigned char c) {
     if (c < 0x80) {
-        out += static_cast<char>(c);
+        *p++ = static_cast<char>(c);
     } else {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *p++ = static_cast<char>(0xC0 | (c >> 6));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    return p;
+}
+
+// The decimal text of a number (at most 20 bytes).
+template <class Number> char* put_number(char* p, Number v) {
+    return std::to_chars(p, p + 24, v).ptr;
 }
 
 bool is_control(unsigned char c) {
     return c < 0x20 || (c >= 0x7F && c < 0xA0);
 }
 
+// The most bytes that put_text writes for one byte of a text.
+constexpr std::size_t kTextGrowth = 4;
+
 // A text for a person: each byte its Latin-1 character in UTF-8; with visible, the control
 // characters (C0, DEL and C1) as \xNN, so that none reaches a terminal as a command.
-void append_text(std::string& out, const std::string& s, bool visible) {
-    for (unsigned char c : s) {
+char* put_text(char* p, std::string_view s, bool visible) {
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
         if (visible && is_control(c)) {
-            out += "\\x";
-            out += hex_digits[c >> 4];
-            out += hex_digits[c & 0xF];
+            *p++ = '\\';
+            *p++ = 'x';
+            *p++ = hex_digits[c >> 4];
+            *p++ = hex_digits[c & 0xF];
         } else {
-            append_utf8(out, c);
+            p = put_utf8(p, c);
         }
     }
+    return p;
+}
+
+void append_text(Text& out, std::string_view s, bool visible) {
+    out.end_at(put_text(out.room(kTextGrowth * s.size()), s, visible));
 }
 
 // The bytes that go into a JSON string as they are: printable ASCII but the quote and the
-// backslash. Looked up, so that a text without anything to escape costs one test a byte.
+// backslash.
 constexpr std::array<bool, 256> kJsonPlain = [] {
     std::array<bool, 256> plain{};
     for (int c = 0x20; c < 0x80; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
     return plain;
 }();
 
-// How many bytes at the start of s go into a JSON string as they are. Eight at a time while a
-// word holds none to escape: no byte of 0x80 or more, none below 0x20, no quote, no backslash.
-std::size_t plain_start(std::string_view s) {
+// Whether eight bytes all go into a JSON string as they are: none of 0x80 or more, none below
+// 0x20, no quote, no backslash.
+bool plain_word(std::uint64_t v) {
     constexpr std::uint64_t ones = 0x0101010101010101, high = 0x8080808080808080;
     // Whether a byte of v is below b (b at most 0x80): a borrow sets the high bit of the first.
-    auto has_below = [&](std::uint64_t v, std::uint64_t b) { return (v - b * ones) & ~v & high; };
-    std::size_t k = 0;
-    for (; k + 8 <= s.size(); k += 8) {
-        std::uint64_t v;
-        std::memcpy(&v, s.data() + k, 8);
-        if ((v & high) | has_below(v, 0x20) | has_below(v ^ ('"' * ones), 1) |
-            has_below(v ^ ('\\' * ones), 1))
-            break;
-    }
-    while (k < s.size() && kJsonPlain[static_cast<unsigned char>(s[k])]) ++k;
-    return k;
+    auto has_below = [&](std::uint64_t w, std::uint64_t b) { return (w - b * ones) & ~w & high; };
+    return ((v & high) | has_below(v, 0x20) | has_below(v ^ ('"' * ones), 1) |
+            has_below(v ^ ('\\' * ones), 1)) == 0;
 }
 
+// Whether sixteen bytes all go into a JSON string as they are.
+bool plain_16(const char* s) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    // Bytes of 0x80 or more are negative as signed bytes: below 0x20 as well.
+    const __m128i escaped = _mm_or_si128(
+        _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
+    return _mm_movemask_epi8(escaped) == 0;
+#else
+    std::uint64_t v[2];
+    std::memcpy(v, s, 16);
+    return plain_word(v[0]) && plain_word(v[1]);
+#endif
+}
+
+// The most bytes that put_json_string writes for one byte of a text ("\u00XX"), and for the
+// quotes around it.
+constexpr std::size_t kJsonGrowth = 6, kJsonQuotes = 2;
+
 // A text as a JSON string: each byte the Latin-1 character of its code, in UTF-8; the quote,
-// the backslash and the control characters escaped.
-void append_json_string(std::string& out, std::string_view s) {
-    out += '"';
-    std::size_t plain = 0; // the characters before this one that go out as they are
-    for (std::size_t k = plain_start(s); k < s.size(); ++k) {
-        const auto c = static_cast<unsigned char>(s[k]);
-        if (kJsonPlain[c]) continue;
-        out.append(s, plain, k - plain);
-        plain = k + 1;
+// the backslash and the control characters escaped. The bytes that need no escape are copied
+// sixteen, then eight at a time while such a block holds none; fewer than eight at the end of
+// such a run go as the run's last eight bytes, written again over the copies before them.
+char* put_json_string(char* p, std::string_view s) {
+    *p++ = '"';
+    const char* k = s.data();
+    const char* const end = k + s.size();
+    for (const char* run = k;; run = k) {
+        for (; end - k >= 16 && plain_16(k); k += 16, p += 16) std::memcpy(p, k, 16);
+        std::uint64_t v;
+        for (; end - k >= 8; k += 8, p += 8) {
+            std::memcpy(&v, k, 8);
+            if (!plain_word(v)) break;
+            std::memcpy(p, &v, 8);
+        }
+        if (k != end && end - k < 8 && end - run >= 8) {
+            std::memcpy(&v, end - 8, 8);
+            if (plain_word(v)) {
+                std::memcpy(p - (8 - (end - k)), &v, 8);
+                p += end - k;
+                break;
+            }
+        }
+        for (; k != end && kJsonPlain[static_cast<unsigned char>(*k)]; ++k) *p++ = *k;
+        if (k == end) break;
+        const auto c = static_cast<unsigned char>(*k++);
         switch (c) {
         case '"':
-            out += "\\\"";
+            p = put(p, "\\\"");
             break;
         case '\\':
-            out += "\\\\";
+            p = put(p, "\\\\");
             break;
         case '\b':
-            out += "\\b";
+            p = put(p, "\\b");
             break;
         case '\f':
-            out += "\\f";
+            p = put(p, "\\f");
             break;
         case '\n':
-            out += "\\n";
+            p = put(p, "\\n");
             break;
         case '\r':
-            out += "\\r";
+            p = put(p, "\\r");
             break;
         case '\t':
-            out += "\\t";
+            p = put(p, "\\t");
             break;
         default:
             if (c < 0x20) {
-                out += "\\u00";
-                out += hex_digits[c >> 4];
-                out += hex_digits[c & 0xF];
+                p = put(p, "\\u00");
+                *p++ = hex_digits[c >> 4];
+                *p++ = hex_digits[c & 0xF];
             } else {
-                append_utf8(out, c);
+                p = put_utf8(p, c);
             }
         }
     }
-    out.append(s, plain, std::string_view::npos);
-    out += '"';
-}
-
-// The decimal text of a number, appended.
-template <class Number> void append_number(std::string& out, Number v) {
-    char buf[24];
-    out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+    *p++ = '"';
+    return p;
 }
 
 const char* colour_name(std::uint32_t c) {
@@ -131,65 +184,105 @@ const char* colour_name(std::uint32_t c) {
 }
 
 // The JSON object of a request, on one line. A shortened input is followed by the length of
-// the whole line.
-void write_json(std::string& out, const Line& line, const Shown& s, const calc::Outcome& o) {
-    using namespace std::string_view_literals;
-    auto text = [&out](std::string_view key, const std::string& value) {
-        out += key;
-        append_json_string(out, value);
+// the whole line. A box most often shows the very text of an evaluator's out or message: that
+// text is escaped once, for the box, and copied from there.
+void write_json(Text& out, const Line& line, const Shown& s, const calc::Outcome& o) {
+    const TextRef* const boxes[] = {&s.Edit2, &s.Edit1, &s.Edit3, &s.StatusBar1};
+    const std::string_view evaluated[] = {o.real_out, o.real_message, o.integer_out, o.integer_message};
+    // The names, the colour, the numbers and the braces take less than this.
+    std::size_t most = 512 + kJsonQuotes + kJsonGrowth * line.input.size();
+    for (const TextRef* box : boxes) most += kJsonQuotes + kJsonGrowth * box->str().size();
+    for (std::string_view t : evaluated) most += kJsonQuotes + kJsonGrowth * t.size();
+    char* p = out.room(most);
+    std::string_view written[std::size(boxes)]; // each box's text as written
+    auto box = [&](std::size_t k) {
+        char* const begin = p;
+        p = put_json_string(p, boxes[k]->str());
+        written[k] = {begin, static_cast<std::size_t>(p - begin)};
     };
-    auto number = [&out](std::string_view key, auto value) {
-        out += key;
-        append_number(out, value);
+    auto evaluator_text = [&](const std::string& text) {
+        for (std::size_t k = 0; k < std::size(boxes); ++k)
+            if (boxes[k]->text == &text) return put(p, written[k]);
+        return put_json_string(p, text);
     };
-    text("{\"input\":"sv, line.input);
-    if (line.shortened()) number(",\"input_length\":"sv, line.length);
-    text(",\"default\":"sv, s.Edit2.str());
-    text(",\"real\":"sv, s.Edit1.str());
-    text(",\"integer\":"sv, s.Edit3.str());
-    text(",\"status\":"sv, s.StatusBar1.str());
-    out += ",\"colour\":\""sv;
-    out += colour_name(s.Color);
-    number("\",\"radix\":"sv, o.radix);
-    text(",\"real_eval\":{\"out\":"sv, o.real_out);
-    text(",\"message\":"sv, o.real_message);
-    number(",\"error\":"sv, o.real_error);
-    text("},\"integer_eval\":{\"out\":"sv, o.integer_out);
-    text(",\"message\":"sv, o.integer_message);
-    number(",\"error\":"sv, o.integer_error);
-    out += "}}\n"sv;
+    p = put(p, "{\"input\":");
+    p = put_json_string(p, line.input);
+    if (line.shortened()) {
+        p = put(p, ",\"input_length\":");
+        p = put_number(p, line.length);
+    }
+    p = put(p, ",\"default\":");
+    box(0);
+    p = put(p, ",\"real\":");
+    box(1);
+    p = put(p, ",\"integer\":");
+    box(2);
+    p = put(p, ",\"status\":");
+    box(3);
+    p = put(p, ",\"colour\":\"");
+    p = put(p, colour_name(s.Color));
+    p = put(p, "\",\"radix\":");
+    p = put_number(p, o.radix);
+    p = put(p, ",\"real_eval\":{\"out\":");
+    p = evaluator_text(o.real_out);
+    p = put(p, ",\"message\":");
+    p = evaluator_text(o.real_message);
+    p = put(p, ",\"error\":");
+    p = put_number(p, o.real_error);
+    p = put(p, "},\"integer_eval\":{\"out\":");
+    p = evaluator_text(o.integer_out);
+    p = put(p, ",\"message\":");
+    p = evaluator_text(o.integer_message);
+    p = put(p, ",\"error\":");
+    p = put_number(p, o.integer_error);
+    p = put(p, "}}\n");
+    out.end_at(p);
 }
 
-void write_readable(std::string& out, const Line& line, const Shown& s, bool visible) {
-    auto row = [&](const char* caption, const std::string& value) {
-        out += caption;
+void write_readable(Text& out, const Line& line, const Shown& s, bool visible) {
+    auto row = [&](std::string_view caption, const std::string& value) {
+        out.append(caption);
         append_text(out, value, visible);
-        out += '\n';
+        out.append("\n");
     };
-    out += "> ";
+    out.append("> ");
     append_text(out, line.input, visible);
-    if (line.shortened()) out += "\xE2\x80\xA6 (" + std::to_string(line.length) + " characters)"; // U+2026
-    out += '\n';
+    if (line.shortened())
+        out.append("\xE2\x80\xA6 (" + std::to_string(line.length) + " characters)"); // U+2026
+    out.append("\n");
     row("  Default result: ", s.Edit2.str());
     row("  Real result:    ", s.Edit1.str());
     row("  Integer result: ", s.Edit3.str());
     row("  Status line:    ", s.StatusBar1.str());
-    out += "  Colour:         ";
-    out += colour_name(s.Color);
-    out += '\n';
+    out.append("  Colour:         ");
+    out.append(colour_name(s.Color));
+    out.append("\n");
 }
 
 // The box that answers the request (the Integer result for a radix request, the Default
 // result otherwise) when the window is green after it, the status line when it is red.
-void write_value(std::string& out, const Shown& s, const calc::Outcome& o, bool visible) {
+void write_value(Text& out, const Shown& s, const calc::Outcome& o, bool visible) {
     const TextRef& value = s.Color != calc::clGreen ? s.StatusBar1 : o.radix != 0 ? s.Edit3 : s.Edit2;
     append_text(out, value.str(), visible);
-    out += '\n';
+    out.append("\n");
 }
 
 } // namespace
 
-void write_answer(std::string& out, Style style, const Line& line, const Shown& s, const calc::Outcome& o) {
+char* Text::grow(std::size_t n) {
+    const std::size_t capacity = std::max(2 * capacity_, size_ + n);
+    auto data = std::make_unique_for_overwrite<char[]>(capacity);
+    if (size_ != 0) std::memcpy(data.get(), data_.get(), size_);
+    data_ = std::move(data);
+    capacity_ = capacity;
+    return data_.get() + size_;
+}
+
+void Text::append(std::string_view s) {
+    end_at(put(room(s.size()), s));
+}
+
+void write_answer(Text& out, Style style, const Line& line, const Shown& s, const calc::Outcome& o) {
     switch (style.form) {
     case Form::Readable:
         write_readable(out, line, s, style.visible);
@@ -223,7 +316,7 @@ void Output::put(std::string_view s) {
 }
 
 void Output::flush() {
-    write_all(buffer_);
+    write_all(buffer_.view());
     buffer_.clear();
 }
 
