@@ -86,59 +86,79 @@ constexpr std::array<bool, 256> kJsonPlain = [] {
     return plain;
 }();
 
-// Whether eight bytes all go into a JSON string as they are: none of 0x80 or more, none below
-// 0x20, no quote, no backslash.
-bool plain_word(std::uint64_t v) {
-    constexpr std::uint64_t ones = 0x0101010101010101, high = 0x8080808080808080;
-    // Whether a byte of v is below b (b at most 0x80): a borrow sets the high bit of the first.
-    auto has_below = [&](std::uint64_t w, std::uint64_t b) { return (w - b * ones) & ~w & high; };
-    return ((v & high) | has_below(v, 0x20) | has_below(v ^ ('"' * ones), 1) |
-            has_below(v ^ ('\\' * ones), 1)) == 0;
-}
-
-// Whether sixteen bytes all go into a JSON string as they are.
-bool plain_16(const char* s) {
+// Whether the first W bytes at s (W 4, 8 or 16) all go into a JSON string as they are: none of
+// 0x80 or more, none below 0x20, no quote, no backslash.
+template <std::size_t W> bool plain_block(const char* s) {
+    static_assert(W == 4 || W == 8 || W == 16);
 #if defined(__SSE2__)
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    __m128i v;
+    if constexpr (W == 16) {
+        v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    } else if constexpr (W == 8) {
+        v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s));
+    } else {
+        std::int32_t w;
+        std::memcpy(&w, s, 4);
+        v = _mm_cvtsi32_si128(w);
+    }
     // Bytes of 0x80 or more are negative as signed bytes: below 0x20 as well.
     const __m128i escaped = _mm_or_si128(
         _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
-    return _mm_movemask_epi8(escaped) == 0;
+    return (_mm_movemask_epi8(escaped) & ((1 << W) - 1)) == 0;
 #else
-    std::uint64_t v[2];
-    std::memcpy(v, s, 16);
-    return plain_word(v[0]) && plain_word(v[1]);
+    if constexpr (W == 16) {
+        return plain_block<8>(s) && plain_block<8>(s + 8);
+    } else {
+        constexpr std::uint64_t ones = 0x0101010101010101, high = 0x8080808080808080;
+        std::uint64_t v = 0x6161616161616161; // "aaaaaaaa": the bytes after a shorter block
+        std::memcpy(&v, s, W);
+        // Whether a byte of v is below b (b at most 0x80): a borrow sets the high bit of the first.
+        auto has_below = [&](std::uint64_t w, std::uint64_t b) { return (w - b * ones) & ~w & high; };
+        return ((v & high) | has_below(v, 0x20) | has_below(v ^ ('"' * ones), 1) |
+                has_below(v ^ ('\\' * ones), 1)) == 0;
+    }
 #endif
+}
+
+// Copies the W bytes at s to p.
+template <std::size_t W> void copy_block(char* p, const char* s) {
+    std::memcpy(p, s, W);
 }
 
 // The most bytes that put_json_string writes for one byte of a text ("\u00XX"), and for the
 // quotes around it.
 constexpr std::size_t kJsonGrowth = 6, kJsonQuotes = 2;
 
+// Whether the n bytes at s (4 to 16) all go into a JSON string as they are, from two blocks that
+// may overlap; if so they are copied to p the same way.
+template <std::size_t W> bool copied_plain(char* p, const char* s, std::size_t n) {
+    if (!plain_block<W>(s) || !plain_block<W>(s + n - W)) return false;
+    copy_block<W>(p, s);
+    copy_block<W>(p + n - W, s + n - W);
+    return true;
+}
+
 // A text as a JSON string: each byte the Latin-1 character of its code, in UTF-8; the quote,
-// the backslash and the control characters escaped. The bytes that need no escape are copied
-// sixteen, then eight at a time while such a block holds none; fewer than eight at the end of
-// such a run go as the run's last eight bytes, written again over the copies before them.
+// the backslash and the control characters escaped. The bytes that need no escape go sixteen
+// at a time, and the last 4 to 15 of a text as two blocks that may overlap; only near a byte to
+// escape, and in the last three, one at a time.
 char* put_json_string(char* p, std::string_view s) {
     *p++ = '"';
     const char* k = s.data();
     const char* const end = k + s.size();
-    for (const char* run = k;; run = k) {
-        for (; end - k >= 16 && plain_16(k); k += 16, p += 16) std::memcpy(p, k, 16);
-        std::uint64_t v;
-        for (; end - k >= 8; k += 8, p += 8) {
-            std::memcpy(&v, k, 8);
-            if (!plain_word(v)) break;
-            std::memcpy(p, &v, 8);
-        }
-        if (k != end && end - k < 8 && end - run >= 8) {
-            std::memcpy(&v, end - 8, 8);
-            if (plain_word(v)) {
-                std::memcpy(p - (8 - (end - k)), &v, 8);
-                p += end - k;
-                break;
+    while (k != end) {
+        const auto left = static_cast<std::size_t>(end - k);
+        if (left >= 16) {
+            if (plain_block<16>(k)) {
+                copy_block<16>(p, k);
+                k += 16;
+                p += 16;
+                continue;
             }
+        } else if (left >= 8 ? copied_plain<8>(p, k, left) : left >= 4 && copied_plain<4>(p, k, left)) {
+            p += left;
+            break;
         }
         for (; k != end && kJsonPlain[static_cast<unsigned char>(*k)]; ++k) *p++ = *k;
         if (k == end) break;
@@ -183,6 +203,11 @@ const char* colour_name(std::uint32_t c) {
     return c == calc::clRed ? "red" : c == calc::clGreen ? "green" : "other";
 }
 
+// The same name, written at p.
+char* put_colour(char* p, std::uint32_t c) {
+    return c == calc::clRed ? put(p, "red") : c == calc::clGreen ? put(p, "green") : put(p, "other");
+}
+
 // The JSON object of a request, on one line. A shortened input is followed by the length of
 // the whole line. A box most often shows the very text of an evaluator's out or message: that
 // text is escaped once, for the box, and copied from there.
@@ -220,7 +245,7 @@ void write_json(Text& out, const Line& line, const Shown& s, const calc::Outcome
     p = put(p, ",\"status\":");
     box(3);
     p = put(p, ",\"colour\":\"");
-    p = put(p, colour_name(s.Color));
+    p = put_colour(p, s.Color);
     p = put(p, "\",\"radix\":");
     p = put_number(p, o.radix);
     p = put(p, ",\"real_eval\":{\"out\":");
