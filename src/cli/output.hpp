@@ -99,6 +99,10 @@ struct Style {
     // Control characters written visibly, as \xNN (for a terminal; never in JSON, which
     // escapes them anyway).
     bool visible = false;
+    // Whether an answer may show the integer derived from the real output: the value form shows
+    // the Integer result only for a radix request, and no later request shows it either (it
+    // sets that box itself before showing it).
+    bool shows_derived() const { return form != Form::Value; }
 };
 
 // Appends the answer to one request in the given form.

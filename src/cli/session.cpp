@@ -113,7 +113,7 @@ void Session::answer_now(const Line& line) {
     turn_ ^= 1;
     calc::Outcome& o = outcomes_now_[turn_];
     keep_shown_apart(o);
-    calc::evaluate(line.request(), o);
+    calc::evaluate(line.request(), o, style_.shows_derived());
     calc::show_on(now_, o);
     write_answer(out_.buffer(), style_, line, now_, o);
     out_.wrote();
@@ -181,7 +181,8 @@ void Session::run() {
     in_parallel(n, [&](std::size_t first, std::size_t last) {
         for (std::size_t k = first; k < last; ++k) {
             xxxx::BIT_HEX_OCT = radix_before[k];
-            calc::evaluate(lines_[k].request(), outcomes[k]); // the outcomes keep their room
+            calc::evaluate(lines_[k].request(), outcomes[k],
+                           style_.shows_derived()); // the outcomes keep their room
         }
     });
     // The display takes the requests in order; its texts are followed by reference, and the

@@ -34,13 +34,13 @@ Outcome evaluate(std::string_view text) {
 }
 
 // Each evaluator takes a text of its own and works in it.
-void evaluate(std::string_view text, Outcome& o) {
+void evaluate(std::string_view text, Outcome& o, bool derive) {
     Rlib::MAINPROC(std::string(text), o.real_out, o.real_message, o.real_error);
     o.radix = xxxx::BIT_HEX_OCT;
     Clib::MAINCALC(std::string(text), o.integer_out, o.integer_message, o.integer_error);
     // Only the real evaluation succeeded, without a radix request: the integer box shows the
     // Default result (which is the real output) read back and rounded.
-    if (o.integer_error != 0 && o.radix == 0 && o.real_error == 0) {
+    if (derive && o.integer_error != 0 && o.radix == 0 && o.real_error == 0) {
         derive_integer(o.real_out, o.derived);
     } else {
         o.derived.clear();
