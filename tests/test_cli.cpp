@@ -732,6 +732,38 @@ TEST(BatchEvaluator, ControlCharactersAtATerminal) {
 
 // UTF-8 that spells Latin-1 characters is taken as them at a UTF-8 terminal (arguments and
 // typed lines) and with --utf8; everything else is taken as bytes.
+// A control character is shown visibly wherever it stands in a text of any length (the lengths
+// around the blocks the other characters are copied in), and any other character as itself.
+TEST(BatchEvaluator, ControlCharactersAnywhereAtATerminal) {
+    const std::string special = "\x1b\x7f\x9b\xa0\xe9";
+    std::string input;
+    std::vector<std::string> expected;
+    for (const std::size_t length : {1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 20, 33}) {
+        for (char c : special) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string line(length, '1');
+                line[at] = c;
+                input += line + "\n";
+                const auto b = static_cast<unsigned char>(c);
+                const bool control = b < 0x20 || (b >= 0x7F && b < 0xA0);
+                const char hex[] = "0123456789abcdef";
+                const std::string shown = control ? std::string{'\\', 'x', hex[b >> 4], hex[b & 0xF]}
+                                                  : std::string{static_cast<char>(0xC0 | (b >> 6)),
+                                                                static_cast<char>(0x80 | (b & 0x3F))};
+                expected.push_back("> " + line.substr(0, at) + shown + line.substr(at + 1));
+            }
+        }
+    }
+    Ran r = run({.out = Out::Terminal}, input);
+    ASSERT_EQ(r.status, 0);
+    std::vector<std::string> inputs;
+    for (std::string line : text_lines(r.out)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back(); // the terminal's line ends
+        if (line.rfind("> ", 0) == 0) inputs.push_back(line);
+    }
+    EXPECT_EQ(inputs, expected);
+}
+
 TEST(BatchEvaluator, Utf8AtATerminalAndWhenAsked) {
     const std::string times = "2\xC3\x97"
                               "3"; // 2×3 in UTF-8

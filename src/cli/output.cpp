@@ -50,45 +50,65 @@ template <class Number> char* put_number(char* p, Number v) {
     return std::to_chars(p, p + 24, v).ptr;
 }
 
-bool is_control(unsigned char c) {
-    return c < 0x20 || (c >= 0x7F && c < 0xA0);
+// How the bytes of a text are written: in a JSON string (printable ASCII but the quote and the
+// backslash as they are, the rest escaped or in UTF-8), or for a person, each byte its Latin-1
+// character in UTF-8 (Text), with the control characters as \xNN (Visible: C0, DEL and C1, so
+// that none reaches a terminal as a command).
+enum class Form8 { Json, Text, Visible };
+
+// The most bytes written for one byte of a text.
+template <Form8 F> constexpr std::size_t kGrowth = F == Form8::Json ? 6 : F == Form8::Visible ? 4 : 2;
+
+// The bytes that go out as they are, looked up.
+template <Form8 F>
+constexpr std::array<bool, 256> kAsIs = [] {
+    std::array<bool, 256> as_is{};
+    for (int c = 0; c < 0x80; ++c) {
+        const bool printable = c >= 0x20 && c < 0x7F;
+        as_is[static_cast<std::size_t>(c)] = F == Form8::Json      ? c >= 0x20 && c != '"' && c != '\\'
+                                             : F == Form8::Visible ? printable
+                                                                   : true;
+    }
+    return as_is;
+}();
+template <Form8 F> bool as_is(unsigned char c) {
+    return kAsIs<F>[c];
 }
 
-// The most bytes that put_text writes for one byte of a text.
-constexpr std::size_t kTextGrowth = 4;
-
-// A text for a person: each byte its Latin-1 character in UTF-8; with visible, the control
-// characters (C0, DEL and C1) as \xNN, so that none reaches a terminal as a command.
-char* put_text(char* p, std::string_view s, bool visible) {
-    for (char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (visible && is_control(c)) {
-            *p++ = '\\';
-            *p++ = 'x';
-            *p++ = hex_digits[c >> 4];
-            *p++ = hex_digits[c & 0xF];
-        } else {
-            p = put_utf8(p, c);
+// Writes one byte that does not go out as it is.
+template <Form8 F> char* put_other(char* p, unsigned char c) {
+    if constexpr (F == Form8::Json) {
+        switch (c) {
+        case '"':
+            return put(p, "\\\"");
+        case '\\':
+            return put(p, "\\\\");
+        case '\b':
+            return put(p, "\\b");
+        case '\f':
+            return put(p, "\\f");
+        case '\n':
+            return put(p, "\\n");
+        case '\r':
+            return put(p, "\\r");
+        case '\t':
+            return put(p, "\\t");
+        default:
+            if (c >= 0x20) return put_utf8(p, c);
+            p = put(p, "\\u00");
         }
+    } else {
+        const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
+        if (F == Form8::Text || !control) return put_utf8(p, c);
+        p = put(p, "\\x");
     }
+    *p++ = hex_digits[c >> 4];
+    *p++ = hex_digits[c & 0xF];
     return p;
 }
 
-void append_text(Text& out, std::string_view s, bool visible) {
-    out.end_at(put_text(out.room(kTextGrowth * s.size()), s, visible));
-}
-
-// The bytes that go into a JSON string as they are: printable ASCII but the quote and the
-// backslash.
-constexpr std::array<bool, 256> kJsonPlain = [] {
-    std::array<bool, 256> plain{};
-    for (int c = 0x20; c < 0x80; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
-    return plain;
-}();
-
-// Whether the first W bytes at s (W 4, 8 or 16) all go into a JSON string as they are: none of
-// 0x80 or more, none below 0x20, no quote, no backslash.
-template <std::size_t W> bool plain_block(const char* s) {
+// Whether the first W bytes at s (W 4, 8 or 16) all go out as they are.
+template <Form8 F, std::size_t W> bool as_is_block(const char* s) {
     static_assert(W == 4 || W == 8 || W == 16);
 #if defined(__SSE2__)
     __m128i v;
@@ -102,108 +122,82 @@ template <std::size_t W> bool plain_block(const char* s) {
         v = _mm_cvtsi32_si128(w);
     }
     // Bytes of 0x80 or more are negative as signed bytes: below 0x20 as well.
-    const __m128i escaped = _mm_or_si128(
-        _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
-    return (_mm_movemask_epi8(escaped) & ((1 << W) - 1)) == 0;
+    __m128i other = v;
+    if constexpr (F == Form8::Json) {
+        other = _mm_or_si128(
+            _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
+    } else if constexpr (F == Form8::Visible) {
+        other = _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)));
+    }
+    return (_mm_movemask_epi8(other) & ((1 << W) - 1)) == 0;
 #else
     if constexpr (W == 16) {
-        return plain_block<8>(s) && plain_block<8>(s + 8);
+        return as_is_block<F, 8>(s) && as_is_block<F, 8>(s + 8);
     } else {
         constexpr std::uint64_t ones = 0x0101010101010101, high = 0x8080808080808080;
         std::uint64_t v = 0x6161616161616161; // "aaaaaaaa": the bytes after a shorter block
         std::memcpy(&v, s, W);
         // Whether a byte of v is below b (b at most 0x80): a borrow sets the high bit of the first.
         auto has_below = [&](std::uint64_t w, std::uint64_t b) { return (w - b * ones) & ~w & high; };
-        return ((v & high) | has_below(v, 0x20) | has_below(v ^ ('"' * ones), 1) |
-                has_below(v ^ ('\\' * ones), 1)) == 0;
+        auto has = [&](char c) { return has_below(v ^ (static_cast<std::uint64_t>(c) * ones), 1); };
+        std::uint64_t other = v & high;
+        if constexpr (F == Form8::Json) other |= has_below(v, 0x20) | has('"') | has('\\');
+        if constexpr (F == Form8::Visible) other |= has_below(v, 0x20) | has('\x7F');
+        return other == 0;
     }
 #endif
 }
 
-// Copies the W bytes at s to p.
-template <std::size_t W> void copy_block(char* p, const char* s) {
+// Whether the n bytes at s (W to 2W) all go out as they are, from two blocks that may
+// overlap; if so they are copied to p the same way.
+template <Form8 F, std::size_t W> bool copied_as_is(char* p, const char* s, std::size_t n) {
+    if (!as_is_block<F, W>(s) || !as_is_block<F, W>(s + n - W)) return false;
     std::memcpy(p, s, W);
-}
-
-// The most bytes that put_json_string writes for one byte of a text ("\u00XX"), and for the
-// quotes around it.
-constexpr std::size_t kJsonGrowth = 6, kJsonQuotes = 2;
-
-// Whether the n bytes at s (4 to 16) all go into a JSON string as they are, from two blocks that
-// may overlap; if so they are copied to p the same way.
-template <std::size_t W> bool copied_plain(char* p, const char* s, std::size_t n) {
-    if (!plain_block<W>(s) || !plain_block<W>(s + n - W)) return false;
-    copy_block<W>(p, s);
-    copy_block<W>(p + n - W, s + n - W);
+    std::memcpy(p + n - W, s + n - W, W);
     return true;
 }
 
-// A text as a JSON string: each byte the Latin-1 character of its code, in UTF-8; the quote,
-// the backslash and the control characters escaped. The bytes that need no escape go sixteen
-// at a time, and the last 4 to 15 of a text as two blocks that may overlap; only near a byte to
-// escape, and in the last three, one at a time.
-char* put_json_string(char* p, std::string_view s) {
-    *p++ = '"';
+// Writes the bytes of s. Those that go out as they are go sixteen at a time, and the last 4 to
+// 15 of a text as two blocks that may overlap; only near a byte that does not, and in the last
+// three, one at a time.
+template <Form8 F> char* put_bytes(char* p, std::string_view s) {
     const char* k = s.data();
     const char* const end = k + s.size();
     while (k != end) {
         const auto left = static_cast<std::size_t>(end - k);
         if (left >= 16) {
-            if (plain_block<16>(k)) {
-                copy_block<16>(p, k);
+            if (as_is_block<F, 16>(k)) {
+                std::memcpy(p, k, 16);
                 k += 16;
                 p += 16;
                 continue;
             }
-        } else if (left >= 8 ? copied_plain<8>(p, k, left) : left >= 4 && copied_plain<4>(p, k, left)) {
-            p += left;
-            break;
+        } else if (left >= 8 ? copied_as_is<F, 8>(p, k, left) : left >= 4 && copied_as_is<F, 4>(p, k, left)) {
+            return p + left;
         }
-        for (; k != end && kJsonPlain[static_cast<unsigned char>(*k)]; ++k) *p++ = *k;
-        if (k == end) break;
-        const auto c = static_cast<unsigned char>(*k++);
-        switch (c) {
-        case '"':
-            p = put(p, "\\\"");
-            break;
-        case '\\':
-            p = put(p, "\\\\");
-            break;
-        case '\b':
-            p = put(p, "\\b");
-            break;
-        case '\f':
-            p = put(p, "\\f");
-            break;
-        case '\n':
-            p = put(p, "\\n");
-            break;
-        case '\r':
-            p = put(p, "\\r");
-            break;
-        case '\t':
-            p = put(p, "\\t");
-            break;
-        default:
-            if (c < 0x20) {
-                p = put(p, "\\u00");
-                *p++ = hex_digits[c >> 4];
-                *p++ = hex_digits[c & 0xF];
-            } else {
-                p = put_utf8(p, c);
-            }
-        }
+        for (; k != end && as_is<F>(static_cast<unsigned char>(*k)); ++k) *p++ = *k;
+        if (k != end) p = put_other<F>(p, static_cast<unsigned char>(*k++));
     }
-    *p++ = '"';
     return p;
 }
 
-const char* colour_name(std::uint32_t c) {
-    return c == calc::clRed ? "red" : c == calc::clGreen ? "green" : "other";
+// A text for a person.
+char* put_text(char* p, std::string_view s, bool visible) {
+    return visible ? put_bytes<Form8::Visible>(p, s) : put_bytes<Form8::Text>(p, s);
 }
+constexpr std::size_t kTextGrowth = kGrowth<Form8::Visible>;
 
-// The same name, written at p.
+// A text as a JSON string. Its quotes take two bytes more.
+char* put_json_string(char* p, std::string_view s) {
+    *p++ = '"';
+    p = put_bytes<Form8::Json>(p, s);
+    *p++ = '"';
+    return p;
+}
+constexpr std::size_t kJsonGrowth = kGrowth<Form8::Json>, kJsonQuotes = 2;
+
+// The name of the window's colour.
 char* put_colour(char* p, std::uint32_t c) {
     return c == calc::clRed ? put(p, "red") : c == calc::clGreen ? put(p, "green") : put(p, "other");
 }
@@ -248,48 +242,61 @@ void write_json(Text& out, const Line& line, const Shown& s, const calc::Outcome
     p = put_colour(p, s.Color);
     p = put(p, "\",\"radix\":");
     p = put_number(p, o.radix);
-    p = put(p, ",\"real_eval\":{\"out\":");
-    p = evaluator_text(o.real_out);
-    p = put(p, ",\"message\":");
-    p = evaluator_text(o.real_message);
-    p = put(p, ",\"error\":");
-    p = put_number(p, o.real_error);
-    p = put(p, "},\"integer_eval\":{\"out\":");
-    p = evaluator_text(o.integer_out);
-    p = put(p, ",\"message\":");
-    p = evaluator_text(o.integer_message);
-    p = put(p, ",\"error\":");
-    p = put_number(p, o.integer_error);
-    p = put(p, "}}\n");
+    auto evaluation = [&](const std::string& output, const std::string& message, std::int32_t error) {
+        p = put(p, "{\"out\":");
+        p = evaluator_text(output);
+        p = put(p, ",\"message\":");
+        p = evaluator_text(message);
+        p = put(p, ",\"error\":");
+        p = put_number(p, error);
+        p = put(p, "}");
+    };
+    p = put(p, ",\"real_eval\":");
+    evaluation(o.real_out, o.real_message, o.real_error);
+    p = put(p, ",\"integer_eval\":");
+    evaluation(o.integer_out, o.integer_message, o.integer_error);
+    p = put(p, "}\n");
     out.end_at(p);
 }
 
 void write_readable(Text& out, const Line& line, const Shown& s, bool visible) {
-    auto row = [&](std::string_view caption, const std::string& value) {
-        out.append(caption);
-        append_text(out, value, visible);
-        out.append("\n");
-    };
-    out.append("> ");
-    append_text(out, line.input, visible);
-    if (line.shortened())
-        out.append("\xE2\x80\xA6 (" + std::to_string(line.length) + " characters)"); // U+2026
-    out.append("\n");
-    row("  Default result: ", s.Edit2.str());
-    row("  Real result:    ", s.Edit1.str());
-    row("  Integer result: ", s.Edit3.str());
-    row("  Status line:    ", s.StatusBar1.str());
-    out.append("  Colour:         ");
-    out.append(colour_name(s.Color));
-    out.append("\n");
+    // The captions, the colour and the length of a shortened line take less than this.
+    std::size_t most = 256 + kTextGrowth * line.input.size();
+    for (const TextRef* box : {&s.Edit2, &s.Edit1, &s.Edit3, &s.StatusBar1})
+        most += kTextGrowth * box->str().size();
+    char* p = out.room(most);
+    p = put(p, "> ");
+    p = put_text(p, line.input, visible);
+    if (line.shortened()) {
+        p = put(p, "\xE2\x80\xA6 ("); // U+2026
+        p = put_number(p, line.length);
+        p = put(p, " characters)");
+    }
+    p = put(p, "\n  Default result: ");
+    p = put_text(p, s.Edit2.str(), visible);
+    p = put(p, "\n  Real result:    ");
+    p = put_text(p, s.Edit1.str(), visible);
+    p = put(p, "\n  Integer result: ");
+    p = put_text(p, s.Edit3.str(), visible);
+    p = put(p, "\n  Status line:    ");
+    p = put_text(p, s.StatusBar1.str(), visible);
+    p = put(p, "\n  Colour:         ");
+    p = put_colour(p, s.Color);
+    p = put(p, "\n");
+    out.end_at(p);
 }
 
 // The box that answers the request (the Integer result for a radix request, the Default
 // result otherwise) when the window is green after it, the status line when it is red.
 void write_value(Text& out, const Shown& s, const calc::Outcome& o, bool visible) {
-    const TextRef& value = s.Color != calc::clGreen ? s.StatusBar1 : o.radix != 0 ? s.Edit3 : s.Edit2;
-    append_text(out, value.str(), visible);
-    out.append("\n");
+    const std::string& value = (s.Color != calc::clGreen ? s.StatusBar1
+                                : o.radix != 0           ? s.Edit3
+                                                         : s.Edit2)
+                                   .str();
+    char* p = out.room(1 + kTextGrowth * value.size());
+    p = put_text(p, value, visible);
+    *p++ = '\n';
+    out.end_at(p);
 }
 
 } // namespace
