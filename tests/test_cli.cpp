@@ -399,23 +399,25 @@ TEST(BatchEvaluator, JsonStringsReadBack) {
     EXPECT_EQ(lines[0]["real_eval"]["error"], 20);
 }
 
-// A character to escape is found wherever it stands in a longer text, also behind a run of
-// characters that go out as they are.
+// A character to escape is found wherever it stands in a text of any length, also behind a run
+// of characters that go out as they are (the lengths around the blocks they are copied in).
 TEST(BatchEvaluator, JsonEscapesAnywhereInALongText) {
     const std::string special = "\"\\\x01\x1F\x7F\x80\xFF";
     std::string input;
     std::vector<std::string> expected;
-    for (char c : special) {
-        for (std::size_t at = 0; at < 20; ++at) {
-            std::string line(20, '1');
-            line[at] = c;
-            input += line + "\n";
-            std::string utf8 = line.substr(0, at);
-            const auto b = static_cast<unsigned char>(c);
-            utf8 += b < 0x80 ? std::string(1, c)
-                             : std::string{static_cast<char>(0xC0 | (b >> 6)),
-                                           static_cast<char>(0x80 | (b & 0x3F))};
-            expected.push_back(utf8 + line.substr(at + 1));
+    for (const std::size_t length : {1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 20, 24, 31, 33}) {
+        for (char c : special) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string line(length, '1');
+                line[at] = c;
+                input += line + "\n";
+                std::string utf8 = line.substr(0, at);
+                const auto b = static_cast<unsigned char>(c);
+                utf8 += b < 0x80 ? std::string(1, c)
+                                 : std::string{static_cast<char>(0xC0 | (b >> 6)),
+                                               static_cast<char>(0x80 | (b & 0x3F))};
+                expected.push_back(utf8 + line.substr(at + 1));
+            }
         }
     }
     CliRun r = run_eval({"--json"}, input);
@@ -469,6 +471,24 @@ TEST(BatchEvaluator, StateCarriesOverBetweenBatches) {
     EXPECT_EQ(lines[last + 2]["default"], "7.5");
     EXPECT_EQ(lines[last + 2]["integer"], ""); // kept from the empty line
     EXPECT_EQ(lines[last + 2]["status"], " Error occured. Invalid real in string.");
+}
+
+// A text that requests leave alone stays on the display however many follow, on one thread
+// (where each request's answer is written as it is read) as on several.
+TEST(BatchEvaluator, KeptTextsOnOneThreadAndOnSeveral) {
+    const std::string input = "2+3\n255#h\n12#h\n\n7#b\nabc\n1.5\n";
+    CliRun one = run_eval({"--json", "--jobs", "1"}, input);
+    CliRun several = run_eval({"--json", "--jobs", "3"}, input);
+    ASSERT_EQ(one.status, 0) << one.out;
+    EXPECT_EQ(one.out, several.out);
+    auto lines = json_lines(one.out);
+    ASSERT_EQ(lines.size(), 7u) << one.out;
+    for (std::size_t k = 1; k < 6; ++k) EXPECT_EQ(lines[k]["default"], "5") << k;
+    EXPECT_EQ(lines[4]["integer"], "111");
+    EXPECT_EQ(lines[5]["integer"], "111"); // kept from the line before
+    EXPECT_EQ(lines[5]["real"], "Not a real expression");
+    EXPECT_EQ(lines[6]["default"], "1.5");
+    EXPECT_EQ(lines[6]["integer"], "2");
 }
 
 // A write that fails ends the run: one message naming the cause, no further reading, exit 1.
@@ -712,6 +732,38 @@ TEST(BatchEvaluator, ControlCharactersAtATerminal) {
 
 // UTF-8 that spells Latin-1 characters is taken as them at a UTF-8 terminal (arguments and
 // typed lines) and with --utf8; everything else is taken as bytes.
+// A control character is shown visibly wherever it stands in a text of any length (the lengths
+// around the blocks the other characters are copied in), and any other character as itself.
+TEST(BatchEvaluator, ControlCharactersAnywhereAtATerminal) {
+    const std::string special = "\x1b\x7f\x9b\xa0\xe9";
+    std::string input;
+    std::vector<std::string> expected;
+    for (const std::size_t length : {1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 20, 33}) {
+        for (char c : special) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string line(length, '1');
+                line[at] = c;
+                input += line + "\n";
+                const auto b = static_cast<unsigned char>(c);
+                const bool control = b < 0x20 || (b >= 0x7F && b < 0xA0);
+                const char hex[] = "0123456789abcdef";
+                const std::string shown = control ? std::string{'\\', 'x', hex[b >> 4], hex[b & 0xF]}
+                                                  : std::string{static_cast<char>(0xC0 | (b >> 6)),
+                                                                static_cast<char>(0x80 | (b & 0x3F))};
+                expected.push_back("> " + line.substr(0, at) + shown + line.substr(at + 1));
+            }
+        }
+    }
+    Ran r = run({.out = Out::Terminal}, input);
+    ASSERT_EQ(r.status, 0);
+    std::vector<std::string> inputs;
+    for (std::string line : text_lines(r.out)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back(); // the terminal's line ends
+        if (line.rfind("> ", 0) == 0) inputs.push_back(line);
+    }
+    EXPECT_EQ(inputs, expected);
+}
+
 TEST(BatchEvaluator, Utf8AtATerminalAndWhenAsked) {
     const std::string times = "2\xC3\x97"
                               "3"; // 2×3 in UTF-8

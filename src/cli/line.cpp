@@ -9,6 +9,7 @@ namespace cli {
 
 void LineBuilder::add(std::string_view piece) {
     if (piece.empty()) return;
+    restart();
     open_ = true;
     if (!long_ && kept_.size() + piece.size() <= kKeptInput + 1) {
         kept_.append(piece);
@@ -68,30 +69,23 @@ void LineBuilder::follow(std::string_view piece) {
 }
 
 Line LineBuilder::take(bool drop_cr) {
-    Line line;
+    restart(); // a line ends right after the last: it is empty
+    taken_ = true;
+    open_ = false;
     if (!long_) {
         if (drop_cr && !kept_.empty() && kept_.back() == '\r') kept_.pop_back();
-        if (kept_.size() <= kKeptInput) {
-            line.input = std::move(kept_);
-            line.length = line.input.size();
-            clear();
-            return line;
-        }
+        if (kept_.size() <= kKeptInput) return {kept_, {}, kept_.size()};
         go_long();
         drop_cr = false; // the carriage return to drop is gone already
     }
     if (cr_held_ && !drop_cr) follow("\r");
-    line.input = std::move(kept_);
-    line.text = std::move(span_);
-    line.length = length_;
-    clear();
-    return line;
+    return {kept_, span_, length_};
 }
 
 void LineBuilder::clear() {
     kept_.clear();
     span_.clear();
-    open_ = long_ = cr_held_ = over_ = false;
+    open_ = taken_ = long_ = cr_held_ = over_ = false;
     length_ = span_length_ = blanks_held_ = 0;
 }
 
@@ -119,6 +113,16 @@ void LineReader::add(std::string_view piece) {
         }
     }
     chars_.add(decoded_);
+}
+
+Line LineReader::whole(std::string_view line, bool drop_cr) {
+    if (!utf8_ && bytes_.empty()) {
+        std::string_view kept = line;
+        if (drop_cr && !kept.empty() && kept.back() == '\r') kept.remove_suffix(1);
+        if (kept.size() <= kKeptInput) return {kept, {}, kept.size()};
+    }
+    add(line);
+    return take(drop_cr);
 }
 
 Line LineReader::take(bool drop_cr) {

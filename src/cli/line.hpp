@@ -9,13 +9,13 @@
 
 namespace cli {
 
-// One request as read.
+// One request as read: views of the texts of its reader, valid until the reader takes more.
 struct Line {
-    std::string input;        // the line, or its first kKeptInput characters when it is longer
-    std::string text;         // a longer line only: what the evaluators get (see LineBuilder)
+    std::string_view input;   // the line, or its first kKeptInput characters when it is longer
+    std::string_view text;    // a longer line only: what the evaluators get (see LineBuilder)
     std::uint64_t length = 0; // the whole line's length
     bool shortened() const { return length > input.size(); }
-    const std::string& request() const { return shortened() ? text : input; }
+    std::string_view request() const { return shortened() ? text : input; }
 };
 
 // Builds one line from the pieces read. A line up to the input limit (and one character more,
@@ -29,17 +29,21 @@ class LineBuilder {
   public:
     void add(std::string_view piece);
     // Ends the line (dropping one carriage return at its end when drop_cr) and starts the next.
+    // The line returned refers to the builder's texts: they stay until the next piece is added.
     Line take(bool drop_cr);
     bool empty() const { return !open_; } // nothing added since the line began
     void clear();
 
   private:
+    void restart() {
+        if (taken_) clear();
+    }
     void go_long();
     void add_long(std::string_view piece);
     void follow(std::string_view piece); // the line goes on with piece
 
     std::string kept_;
-    bool open_ = false;
+    bool open_ = false, taken_ = false; // taken_: what is kept is the line taken last
     // A longer line: its length, a carriage return at the end of the last piece (dropped if the
     // line ends there), and the trimmed text so far with the blanks after its last character.
     bool long_ = false, cr_held_ = false, over_ = false;
@@ -55,6 +59,9 @@ class LineReader {
     explicit LineReader(bool utf8) : utf8_(utf8) {}
     void add(std::string_view piece);
     Line take(bool drop_cr);
+    // A line that was read whole: add(line), then take(drop_cr), but a line that is kept as it
+    // is refers to line itself and is not copied.
+    Line whole(std::string_view line, bool drop_cr);
     bool empty() const { return bytes_.empty(); }
 
   private:

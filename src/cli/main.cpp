@@ -202,10 +202,8 @@ void read_lines(int fd, const std::string& name, bool utf8, Session& session) {
         }
         if (n == 0) break;
         std::string_view rest(buf.data(), static_cast<std::size_t>(n));
-        for (std::size_t nl; (nl = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(nl + 1)) {
-            reader.add(rest.substr(0, nl));
-            session.add(reader.take(true));
-        }
+        for (std::size_t nl; (nl = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(nl + 1))
+            session.add(reader.whole(rest.substr(0, nl), true));
         reader.add(rest);
     }
     if (!reader.empty()) session.add(reader.take(true));

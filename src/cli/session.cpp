@@ -89,14 +89,55 @@ class Workers {
 };
 
 Session::Session(Output& out, Style style, std::size_t threads)
-    : out_(out), style_(style), threads_(std::max<std::size_t>(1, threads)) {}
+    : out_(out), style_(style), threads_(std::max<std::size_t>(1, threads)) {
+    now_.Edit2 = display_.Edit2;
+    now_.Edit1 = display_.Edit1;
+    now_.Edit3 = display_.Edit3;
+    now_.StatusBar1 = display_.StatusBar1;
+    now_.Color = display_.Color;
+}
 
 Session::~Session() = default;
 
-void Session::add(Line line) {
-    bytes_ += line.input.size() + line.text.size();
-    lines_.push_back(std::move(line));
-    if (lines_.size() >= kBatchLines || bytes_ >= kBatchBytes) run();
+void Session::add(const Line& line) {
+    if (threads_ == 1) {
+        answer_now(line);
+    } else {
+        keep(line);
+    }
+}
+
+// One thread: the request is evaluated on the display as it stands, with the radix request
+// that the line before left, and its answer goes straight into the output buffer.
+void Session::answer_now(const Line& line) {
+    turn_ ^= 1;
+    calc::Outcome& o = outcomes_now_[turn_];
+    keep_shown_apart(o);
+    calc::evaluate(line.request(), o, style_.shows_derived());
+    calc::show_on(now_, o);
+    write_answer(out_.buffer(), style_, line, now_, o);
+    out_.wrote();
+}
+
+// The texts shown that are still those of o become the display's own.
+void Session::keep_shown_apart(const calc::Outcome& o) {
+    const std::less<const void*> before;
+    auto in_o = [&](const TextRef& t) { return !before(t.text, &o) && before(t.text, &o + 1); };
+    auto keep = [&](TextRef& t, std::string& own) {
+        if (in_o(t)) t = own = t.str();
+    };
+    keep(now_.Edit2, display_.Edit2);
+    keep(now_.Edit1, display_.Edit1);
+    keep(now_.Edit3, display_.Edit3);
+    keep(now_.StatusBar1, display_.StatusBar1);
+}
+
+void Session::keep(const Line& line) {
+    const std::string_view text = line.shortened() ? line.text : std::string_view{};
+    kept_.push_back({batch_text_.size(), line.input.size(), text.size(), line.length});
+    batch_text_.append(line.input);
+    batch_text_.append(text);
+    if (kept_.size() >= kBatchLines || batch_text_.size() >= kBatchBytes) run();
 }
 
 void Session::answer() {
@@ -114,25 +155,34 @@ void Session::finish() {
 // texts alone: so they run side by side, then the display takes them in order, then the
 // answers are written side by side.
 void Session::run() {
-    const std::size_t n = lines_.size();
+    const std::size_t n = kept_.size();
     if (n == 0) return;
     // A few parts for each thread, and none so small that handing it over costs more than it
     // takes: at least 64 lines, or 64 KiB of text when the lines are long.
-    const std::size_t least =
-        std::clamp<std::size_t>(n * (std::size_t{1} << 16) / std::max<std::size_t>(bytes_, 1), 1, 64);
+    const std::size_t least = std::clamp<std::size_t>(
+        n * (std::size_t{1} << 16) / std::max<std::size_t>(batch_text_.size(), 1), 1, 64);
     part_ = std::max(least, n / (4 * threads_) + 1);
+    lines_.resize(n);
+    const std::string_view all = batch_text_;
+    for (std::size_t k = 0; k < n; ++k) {
+        const Kept& line = kept_[k];
+        lines_[k] = {all.substr(line.at, line.input_size),
+                     all.substr(line.at + line.input_size, line.text_size), line.length};
+    }
     std::vector<std::uint16_t>& radix_before = radix_before_;
     radix_before.resize(n);
     for (std::size_t k = 0; k < n; ++k) {
         radix_before[k] = radix_;
-        radix_ = Rlib::radix_after(lines_[k].request(), radix_);
+        request_.assign(lines_[k].request());
+        radix_ = Rlib::radix_after(request_, radix_);
     }
     std::vector<calc::Outcome>& outcomes = outcomes_;
     outcomes.resize(n);
     in_parallel(n, [&](std::size_t first, std::size_t last) {
         for (std::size_t k = first; k < last; ++k) {
             xxxx::BIT_HEX_OCT = radix_before[k];
-            calc::evaluate(lines_[k].request(), outcomes[k]); // the outcomes keep their room
+            calc::evaluate(lines_[k].request(), outcomes[k],
+                           style_.shows_derived()); // the outcomes keep their room
         }
     });
     // The display takes the requests in order; its texts are followed by reference, and the
@@ -157,19 +207,18 @@ void Session::run() {
     display_.StatusBar1 = now.StatusBar1.str();
     display_.Color = now.Color;
     // Each part of the batch is written into a text of its own, then the texts in order.
-    std::vector<std::string>& texts = texts_;
+    std::vector<Text>& texts = texts_;
     texts.resize(parts(n));
     in_parallel(n, [&](std::size_t first, std::size_t last) {
-        std::string& text = texts[first / part_];
+        Text& text = texts[first / part_];
         text.clear();
-        text.reserve((last - first) * (style_.form == Form::Json ? 320 : 160));
         for (std::size_t k = first; k < last; ++k)
             write_answer(text, style_, lines_[k], shown[k], outcomes[k]);
     });
-    for (const auto& t : texts) out_.put(t);
+    for (const auto& t : texts) out_.put(t.view());
     xxxx::BIT_HEX_OCT = radix_;
-    lines_.clear();
-    bytes_ = 0;
+    kept_.clear();
+    batch_text_.clear();
 }
 
 // Runs body(first, last) over 0..n in its parts; on the calling thread alone when one thread

@@ -13,35 +13,34 @@ namespace calc {
 namespace {
 
 // The integer shown when only the real evaluation succeeded: the default result read back as a
-// real, rounded half to even.
+// real, rounded half to even. Its digits are what STRWRITE writes into an empty text, and they
+// hold no blanks for STRRTRIM and STRLTRIM to trim.
 void derive_integer(const std::string& edit2, std::string& derived) {
     double value = 0.0;
     Rlib::STRREADD(edit2, 1, txt::len(edit2), value); // a failure reports error 20, value 0
-    derived.clear();
     if (!(std::fabs(value) <= 2147483600.0)) {
         derived = "Integer overflow";
         return;
     }
-    int length = 0;
-    Clib::STRWRITE(derived, 1, length, static_cast<std::int32_t>(num::round_half_even(value)));
-    xxxx::trim_blanks(derived); // STRRTRIM, then STRLTRIM: the text has no blanks
+    derived.assign(num::int_chars(static_cast<std::int32_t>(num::round_half_even(value))).view());
 }
 
 } // namespace
 
-Outcome evaluate(const std::string& text) {
+Outcome evaluate(std::string_view text) {
     Outcome o;
     evaluate(text, o);
     return o;
 }
 
-void evaluate(const std::string& text, Outcome& o) {
-    Rlib::MAINPROC(text, o.real_out, o.real_message, o.real_error);
+// Each evaluator takes a text of its own and works in it.
+void evaluate(std::string_view text, Outcome& o, bool derive) {
+    Rlib::MAINPROC(std::string(text), o.real_out, o.real_message, o.real_error);
     o.radix = xxxx::BIT_HEX_OCT;
-    Clib::MAINCALC(text, o.integer_out, o.integer_message, o.integer_error);
+    Clib::MAINCALC(std::string(text), o.integer_out, o.integer_message, o.integer_error);
     // Only the real evaluation succeeded, without a radix request: the integer box shows the
     // Default result (which is the real output) read back and rounded.
-    if (o.integer_error != 0 && o.radix == 0 && o.real_error == 0) {
+    if (derive && o.integer_error != 0 && o.radix == 0 && o.real_error == 0) {
         derive_integer(o.real_out, o.derived);
     } else {
         o.derived.clear();

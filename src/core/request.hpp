@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace calc {
@@ -46,9 +47,11 @@ bool ComboBox1KeyDown(Display& d, int Key, Outcome* outcome = nullptr);
 // The two halves of a request after the history entry. The evaluations read nothing of the
 // display, so requests may be evaluated ahead (on other threads, each with the BIT_HEX_OCT its
 // request finds) and shown in order afterwards.
-Outcome evaluate(const std::string& text); // MAINPROC, then MAINCALC (and the derived integer)
-// The same into o, whose texts keep their room from one request to the next.
-void evaluate(const std::string& text, Outcome& o);
+Outcome evaluate(std::string_view text); // MAINPROC, then MAINCALC (and the derived integer)
+// The same into o, whose texts keep their room from one request to the next. Without derive
+// the derived integer is not made (o.derived stays empty), for a caller that shows the Integer
+// result only after a radix request, where the integer evaluation's own output fills it.
+void evaluate(std::string_view text, Outcome& o, bool derive = true);
 
 // The same evaluation for a caller that may cancel it from another thread: unless cancel is set
 // before the evaluation ends, its outcome. A cancelled one gives nothing and leaves the calling
