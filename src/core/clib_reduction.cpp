@@ -236,12 +236,11 @@ void simple_operation(std::string& s, std::string& spare) {
     bool all_legal = true;
     for (const char c : s) {
         const unsigned info = kCharInfo[static_cast<unsigned char>(c)];
-        if ((info & kLegal) == 0) {
-            xxxx::ERR_EXIT(20);
-            all_legal = false;
-        }
+        all_legal = all_legal && (info & kLegal) != 0;
         present |= info;
     }
+    // One report for all of them: reporting error 20 again leaves the same status.
+    if (!all_legal) xxxx::ERR_EXIT(20);
 
     // One class after the other over the whole text, each written from one of the two texts into
     // the other. A text without the operator after its first position stays as it is.
