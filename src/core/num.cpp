@@ -206,6 +206,7 @@ bool parse_int32(std::string_view s, std::int32_t& value) {
 }
 
 bool parse_real(std::string_view s, double& value) {
+    if (parse_plain_decimal(s, value)) return true; // the common literal, read the short way
     std::size_t i = 0, n = s.size();
     while (i < n && s[i] == ' ') ++i;
     bool neg = false;

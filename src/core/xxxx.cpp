@@ -273,14 +273,20 @@ void merge_sign_pairs(std::string& BUFF, int& IL1) {
     // Left to right, each pair of signs side by side becomes one sign and a blank, so the pairs
     // never overlap: '---' is '+ -'.
     char* const p = BUFF.data();
+    bool merged = false;
     for (std::size_t i = 0; i + 1 < BUFF.size(); ++i) {
         if (txt::is_sign(p[i]) && txt::is_sign(p[i + 1])) {
             p[i] = p[i] == p[i + 1] ? '+' : '-';
             p[i + 1] = ' ';
             ++i;
+            merged = true;
         }
     }
-    CHR_ERASE(BUFF, ' ', IL1);
+    if (merged) {
+        CHR_ERASE(BUFF, ' ', IL1);
+    } else {
+        IL1 = txt::len(BUFF);
+    }
 }
 
 void insert_implicit_products(std::string& BUFF, int& IL1) {

@@ -113,7 +113,8 @@ inline constexpr std::size_t MAX_TEXT = 32767;
 // Normalisation: each "**" in the first IL1 characters becomes "^" and a blank, left to right.
 void replace_power_pairs(std::string& BUFF, int IL1);
 // Normalisation: two signs in a row become one ("+" when equal, "-" when not), the pairs taken
-// left to right without overlap, then the blanks go; IL1 receives the new length.
+// left to right without overlap, then the blanks go; IL1 receives the new length. The text holds
+// no blank before (each INIT_EXP erases them first), so only the blanks of merged pairs are left.
 void merge_sign_pairs(std::string& BUFF, int& IL1);
 // Normalisation: ")(" gets a "*" between; a ")" in position 1 is not examined.
 void insert_implicit_products(std::string& BUFF, int& IL1);
