@@ -44,36 +44,43 @@ void CONV_TO_UPPER_CASE(std::string& LIN_TO_CONV) {
 
 void INIT_EXP(std::string& BUFF, int& IL1) {
     IL1 = txt::len(BUFF);
+    // The characters the steps look for, in one scan: a step whose character the text does not
+    // hold would leave it as it is, and is passed over. No step makes one of them appear for a
+    // later step but "**" and "MOD", which leave blanks.
+    constexpr txt::CharBits kLookedFor{"#,*M )"};
+    const unsigned held = kLookedFor.occurring(BUFF);
+    const bool hash = (held & 1) != 0, comma = (held & 2) != 0, star = (held & 4) != 0, m = (held & 8) != 0,
+               blank = (held & 16) != 0, close = (held & 32) != 0;
 
     // Everything from the last "#" on goes: a radix request, a quiet marker, or anything else.
     // A "#" in the last position stays; a two-character text has only position 1 to examine.
-    int p = IL1 == 2 ? (txt::at(BUFF, 1) == '#' ? 1 : 0) : last_inner(BUFF, IL1, '#');
+    int p = !hash ? 0 : IL1 == 2 ? (txt::at(BUFF, 1) == '#' ? 1 : 0) : last_inner(BUFF, IL1, '#');
     if (p != 0) {
         BUFF.erase(static_cast<std::size_t>(p - 1));
         IL1 = p - 1;
     }
 
     // A radix letter after the last comma is a radix request too; the letter selects nothing.
-    p = last_inner(BUFF, IL1, ',');
+    p = comma ? last_inner(BUFF, IL1, ',') : 0;
     if (p != 0 && is_radix_letter(txt::at(BUFF, p + 1))) {
         BUFF.erase(static_cast<std::size_t>(p - 1));
         IL1 = p - 1;
     }
 
-    xxxx::replace_power_pairs(BUFF, IL1);
+    if (star) xxxx::replace_power_pairs(BUFF, IL1);
 
     // Only the upper-case word counts: the text has been upper-cased already.
-    for (std::size_t k = BUFF.find("MOD"); k != std::string::npos && static_cast<int>(k) + 3 <= IL1;
-         k = BUFF.find("MOD", k + 3)) {
+    for (std::size_t k = m ? BUFF.find("MOD") : std::string::npos;
+         k != std::string::npos && static_cast<int>(k) + 3 <= IL1; k = BUFF.find("MOD", k + 3)) {
         BUFF.replace(k, 3, "\\  ");
     }
 
     // A comma is never a decimal point in an integer expression: '1,000' is 1000.
-    CHR_ERASE(BUFF, ' ', IL1);
-    CHR_ERASE(BUFF, ',', IL1);
+    if (blank || star || m) CHR_ERASE(BUFF, ' ', IL1);
+    if (comma) CHR_ERASE(BUFF, ',', IL1);
 
     xxxx::merge_sign_pairs(BUFF, IL1);
-    xxxx::insert_implicit_products(BUFF, IL1);
+    if (close) xxxx::insert_implicit_products(BUFF, IL1); // it looks for ")(" only
 }
 
 void MAINCALC(std::string INP, std::string& OUTP, std::string& FMES, std::int32_t& ERR) {

@@ -72,17 +72,26 @@ std::uint16_t cut_markers(std::string& BUFF, int& IL1) {
 } // namespace
 
 void INIT_EXP(std::string& BUFF, int& IL1) {
-    xxxx::BIT_HEX_OCT = cut_markers(BUFF, IL1);
+    // The characters the steps look for, in one scan: a step whose character the text does not
+    // hold would leave it as it is, and is passed over. No step makes one of them appear for a
+    // later step but "**", which leaves blanks.
+    constexpr txt::CharBits kLookedFor{"#* %)"};
+    const unsigned held = kLookedFor.occurring(BUFF);
+    const bool hash = (held & 1) != 0, star = (held & 2) != 0, blank = (held & 4) != 0,
+               percent = (held & 8) != 0, close = (held & 16) != 0;
 
-    xxxx::replace_power_pairs(BUFF, IL1);
+    IL1 = txt::len(BUFF);
+    xxxx::BIT_HEX_OCT = hash ? cut_markers(BUFF, IL1) : 0;
 
-    CHR_ERASE(BUFF, ' ', IL1);
-    CHR_ERASE(BUFF, '#', IL1);
+    if (star) xxxx::replace_power_pairs(BUFF, IL1);
 
-    expand_percent(BUFF);
+    if (blank || star) CHR_ERASE(BUFF, ' ', IL1);
+    if (hash) CHR_ERASE(BUFF, '#', IL1);
+
+    if (percent) expand_percent(BUFF);
 
     xxxx::merge_sign_pairs(BUFF, IL1);
-    xxxx::insert_implicit_products(BUFF, IL1);
+    if (close) xxxx::insert_implicit_products(BUFF, IL1); // it looks for ")(" only
 }
 
 void CONV_TO_UPPER_CASE(std::string& LIN_TO_CONV) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The operator reduction of a parenthesis-free text: power, division, multiplication, each
 // class over the whole text from left to right, then the sum of the signed terms.
+#include <array>
 #include <cmath>
 
 #include "Rlib.hpp"
@@ -98,19 +99,36 @@ std::string DOOPER(std::string I_BUFF, char OPER, STRFUNC FUNC) {
     return out;
 }
 
+namespace {
+
+// What the reduction asks of a character, in one lookup: whether it is one of LEGAL_CHARS, and
+// which operator it is.
+constexpr unsigned kLegal = 1, kPower = 2, kDivision = 4, kProduct = 8;
+constexpr std::array<unsigned char, 256> kCharInfo = [] {
+    std::array<unsigned char, 256> info{};
+    for (std::size_t c = 0; c < info.size(); ++c) info[c] = LEGAL_CHARS(static_cast<char>(c)) ? kLegal : 0;
+    info['^'] |= kPower;
+    info['/'] |= kDivision;
+    info['*'] |= kProduct;
+    return info;
+}();
+
+} // namespace
+
 bool simple_operation(std::string_view text, std::string& out) {
     const std::string_view s = txt::trimmed(text);
     if (s.empty()) xxxx::ERR_EXIT(17);
-    bool has_power = false, has_division = false, has_product = false;
+    unsigned present = 0;
     for (char c : s) {
-        if (!LEGAL_CHARS(c)) {
+        const unsigned info = kCharInfo[static_cast<unsigned char>(c)];
+        if ((info & kLegal) == 0) {
             xxxx::ERR_EXIT(20);
             return false;
         }
-        has_power = has_power || c == '^';
-        has_division = has_division || c == '/';
-        has_product = has_product || c == '*';
+        present |= info;
     }
+    const bool has_power = (present & kPower) != 0, has_division = (present & kDivision) != 0,
+               has_product = (present & kProduct) != 0;
     // The three classes in turn, each from one work text into the other. A class whose operator
     // does not occur leaves the text as it is (it holds no blank to trim), so it is passed over;
     // the classes before it write no operator character.

@@ -60,6 +60,24 @@ class CharSet {
     std::array<bool, 256> has_;
 };
 
+// Up to eight characters to look for in one scan: occurring(s) has bit k set when s holds the
+// k-th of them.
+class CharBits {
+  public:
+    constexpr explicit CharBits(std::string_view members) : bit_{} {
+        for (std::size_t k = 0; k < members.size() && k < 8; ++k)
+            bit_[static_cast<unsigned char>(members[k])] |= static_cast<unsigned char>(1U << k);
+    }
+    constexpr unsigned occurring(std::string_view s) const {
+        unsigned bits = 0;
+        for (char c : s) bits |= bit_[static_cast<unsigned char>(c)];
+        return bits;
+    }
+
+  private:
+    std::array<unsigned char, 256> bit_;
+};
+
 inline constexpr bool is_sign(char c) {
     return c == '+' || c == '-';
 }
