@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -269,12 +270,33 @@ void replace_power_pairs(std::string& BUFF, int IL1) {
     }
 }
 
+namespace {
+// The high bit of each byte of w that equals c, and no other bit (no borrow runs between bytes).
+std::uint64_t bytes_equal(std::uint64_t w, char c) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    const std::uint64_t x = w ^ (0x0101010101010101ULL * static_cast<unsigned char>(c)); // zero where equal
+    return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+} // namespace
+
 void merge_sign_pairs(std::string& BUFF, int& IL1) {
     // Left to right, each pair of signs side by side becomes one sign and a blank, so the pairs
     // never overlap: '---' is '+ -'.
     char* const p = BUFF.data();
+    const std::size_t n = BUFF.size();
+    // Eight characters at a time up to the first two signs side by side (most texts hold none):
+    // a word whose signs have no sign next to them within it is passed over, less its last
+    // character, which may begin a pair with the next word's first.
+    std::size_t start = 0;
+    while (start + 8 <= n) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p + start, 8);
+        const std::uint64_t signs = bytes_equal(w, '+') | bytes_equal(w, '-');
+        if ((signs & (signs >> 8)) != 0) break;
+        start += 7;
+    }
     bool merged = false;
-    for (std::size_t i = 0; i + 1 < BUFF.size(); ++i) {
+    for (std::size_t i = start; i + 1 < n; ++i) {
         if (txt::is_sign(p[i]) && txt::is_sign(p[i + 1])) {
             p[i] = p[i] == p[i + 1] ? '+' : '-';
             p[i + 1] = ' ';
