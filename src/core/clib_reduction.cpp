@@ -232,13 +232,13 @@ void simple_operation(std::string& s, std::string& spare) {
     }
 
     // Each character outside LEGAL_CHARS is an error 20; the same sweep notes the operators.
-    unsigned present = kSplicedSigns;
-    bool all_legal = true;
+    unsigned present = kSplicedSigns, common = kLegal; // the bits every character has
     for (const char c : s) {
         const unsigned info = kCharInfo[static_cast<unsigned char>(c)];
-        all_legal = all_legal && (info & kLegal) != 0;
+        common &= info;
         present |= info;
     }
+    const bool all_legal = (common & kLegal) != 0;
     // One report for all of them: reporting error 20 again leaves the same status.
     if (!all_legal) xxxx::ERR_EXIT(20);
 
