@@ -28,9 +28,21 @@ char lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
 
-// The powers of ten that are exact doubles.
-constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// m * 10^e (m at most 2^53) as one IEEE multiplication or division of exact doubles, which rounds
+// it correctly, as std::from_chars does: false when 10^|e| is not an exact double (|e| above 22).
+bool scale_exactly(std::uint64_t m, int e, double& value) {
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (m == 0) {
+        value = 0.0;
+        return true;
+    }
+    if (e < -22 || e > 22) return false;
+    const auto mantissa = static_cast<double>(m);
+    value = e >= 0 ? mantissa * kPowersOfTen[e] : mantissa / kPowersOfTen[-e];
+    return true;
+}
 
 // The decimal literal s[i, n) ('3.000000000000E+000', '12', '.5') read without std::from_chars
 // when that is exact: its digits make an integer M of at most 2^53 and its decimal exponent e
@@ -72,15 +84,7 @@ bool parse_exact_decimal(std::string_view s, std::size_t i, double& value) {
         if (neg) e = -e;
     }
     if (i != n || m > (std::uint64_t{1} << 53)) return false;
-    e -= after_point;
-    if (m == 0) {
-        value = 0.0;
-        return true;
-    }
-    if (e < -22 || e > 22) return false;
-    const auto mantissa = static_cast<double>(m);
-    value = e >= 0 ? mantissa * kPowersOfTen[e] : mantissa / kPowersOfTen[-e];
-    return true;
+    return scale_exactly(m, e - after_point, value);
 }
 } // namespace
 
@@ -126,11 +130,7 @@ bool fixed_literal(std::string_view s, double& value) {
     const std::uint64_t m =
         static_cast<std::uint64_t>(p[0] - '0') * 1'000'000'000'000 + first8 * 10'000 + last8 % 10'000;
     double v = 0.0;
-    if (m != 0) {
-        if (e < -22 || e > 22) return false;
-        const auto mantissa = static_cast<double>(m);
-        v = e >= 0 ? mantissa * kPowersOfTen[e] : mantissa / kPowersOfTen[-e];
-    }
+    if (!scale_exactly(m, e, v)) return false;
     value = signed_text && s[0] == '-' ? -v : v;
     return true;
 }
@@ -175,13 +175,8 @@ bool parse_plain_decimal(std::string_view s, double& value) {
         if (eneg) e = -e;
     }
     if (p != end) return false;
-    e -= after_point;
     double v = 0.0;
-    if (m != 0) {
-        if (e < -22 || e > 22) return false;
-        const auto mantissa = static_cast<double>(m);
-        v = e >= 0 ? mantissa * kPowersOfTen[e] : mantissa / kPowersOfTen[-e];
-    }
+    if (!scale_exactly(m, e - after_point, v)) return false;
     value = neg ? -v : v;
     return true;
 }
