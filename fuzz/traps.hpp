@@ -159,6 +159,10 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         {"unclosed_run_before_percent_run", m.runs({"+(%", "%"})},
         {"unclosed_percent_before_products", m.wrapped("+", "(%", "%*")},
         {"wrapped_product_chain", m.wrapped("1", "(*1.1", "*1.1)"), false},
+        // The first of these with a factor near one (1/1.01 in place of about 1/100): the product
+        // chain never reaches zero within the text, so that every other level runs it to the end
+        // of the repeated part.
+        {"unclosed_quotient_before_powers", m.wrapped(".E51!", "(1(*1.0/1.0", "^^"), false},
     };
 }
 
