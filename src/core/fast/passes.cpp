@@ -637,6 +637,10 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
     bool LAST_OPER = true;
     Bookkeeping books;
     books.compare_budget = tuning::compare_budget(t.size());
+    // The block of the ")" noted by the last request on this thread, kept for the next one (empty),
+    // so that a line with a few parentheses does not allocate for them; a large one is let go.
+    static thread_local std::vector<int> closings_block;
+    books.closings.swap(closings_block);
     // Nothing right of a spliced result holds a "(": the spliced text has none, and the "(" it
     // replaced was the rightmost. So each search for the next pair starts left of the splice.
     int search_from = t.size();
@@ -739,6 +743,10 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
         if (last.result) text = std::move(*last.result);
     }
     log::put(t, books);
+    if (books.closings.capacity() <= tuning::kClosingsKept) {
+        books.closings.clear();
+        closings_block.swap(books.closings);
+    }
     return text;
 }
 

@@ -40,6 +40,10 @@ class TuningScope {
     std::size_t put_off_;
 };
 
+// Up to how many ")" a request's pass loop may note for its block to be kept for the next request
+// on the same thread.
+inline constexpr std::size_t kClosingsKept = 256;
+
 // How many kept reductions a pass loop holds (a unit of up to this many levels finds the one a
 // unit back), and how many times it copies one to keep the inside it held as well.
 inline constexpr std::size_t kSlots = 8;
