@@ -163,6 +163,10 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         // chain never reaches zero within the text, so that every other level runs it to the end
         // of the repeated part.
         {"unclosed_quotient_before_powers", m.wrapped(".E51!", "(1(*1.0/1.0", "^^"), false},
+        // A unit of three levels whose product chain of halves begins with another factor at every
+        // level (5, then .5): each level shares a long start with the one a unit back, which must
+        // be chosen over embedding in the level before, whose chain runs until it underflows.
+        {"unclosed_three_level_halves", m.fill("", "(*(,(5")},
     };
 }
 

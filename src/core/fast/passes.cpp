@@ -66,6 +66,9 @@ struct Slot {
     // What its last reduction of an inside that held its text ran over afresh beyond the
     // characters around the text (0: none yet): the runs until they met the kept ones.
     std::size_t resync_work = 0;
+    // Whether that was its last reduction: after a reduction from the start or afresh, resync_work
+    // is older than the text it holds, and may be far short of what embedding in it costs now.
+    bool resync_current = false;
 
     bool live() const { return red && red->holds() && first <= last; }
     bool in(Inside in) const { return live() && first >= in.first && last <= in.last; }
@@ -332,8 +335,10 @@ Choice Bookkeeping::choose(const txt::GapText& t, Inside in) {
         const std::size_t common = std::min(head + repeat, size);
         const std::size_t start_cost = static_cast<std::size_t>(in.length()) - common;
         // What follows the common start is known exactly; what the classes run over until they
-        // meet the kept runs, only from the last time: a start that costs not much more is taken.
-        if (start_cost <= (best.fresh || best.from_start ? best_cost : 2 * best_cost + kMargin)) {
+        // meet the kept runs, only from the last time: a start that costs not much more is taken,
+        // and more so when that time is not the last.
+        const std::size_t margin = slots.front().resync_current ? kMargin : tuning::kOlderMargin;
+        if (start_cost <= (best.fresh || best.from_start ? best_cost : 2 * best_cost + margin)) {
             best = Choice{};
             best.slot = k;
             best.fresh = false;
@@ -421,6 +426,7 @@ std::optional<Outcome> reduce_kept(txt::GapText& t, Inside in, Bookkeeping& k) {
                 copy.repeat = from.repeat;
                 copy.repeat_known = from.repeat_known;
                 copy.resync_work = from.resync_work;
+                copy.resync_current = from.resync_current;
                 copy.outcome = from.outcome;
                 ++k.copies;
             }
@@ -459,6 +465,7 @@ std::optional<Outcome> reduce_kept(txt::GapText& t, Inside in, Bookkeeping& k) {
     s.repeat_known = c.repeat_known;
     s.outcome = o;
     if (c.fresh) s.resync_work = 0;
+    s.resync_current = !c.fresh && !c.from_start;
     if (!c.fresh && !c.from_start) {
         const std::size_t around =
             static_cast<std::size_t>(c.head_last - in.first + 1 + in.last - c.tail_first + 1);

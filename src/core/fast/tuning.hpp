@@ -62,6 +62,10 @@ inline constexpr std::size_t kOperatorsRemembered = 8;
 // by, so that a common start that costs not much more than embedding is taken.
 inline constexpr std::size_t kRuns = 4;
 inline constexpr std::size_t kMargin = 16;
+// The same when the estimate for embedding comes from a reduction before the last one of that kept
+// text (its last was from the start or afresh): a chain that the new characters feed may run much
+// further than it did then.
+inline constexpr std::size_t kOlderMargin = 24;
 
 // How many characters a pass loop may compare to tell how far a kept text goes on as it begins,
 // for a text of `length` characters.
