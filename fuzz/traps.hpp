@@ -167,6 +167,13 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         // level (5, then .5): each level shares a long start with the one a unit back, which must
         // be chosen over embedding in the level before, whose chain runs until it underflows.
         {"unclosed_three_level_halves", m.fill("", "(*(,(5")},
+        // The same product chains before a long fixed end, or wrapped around a core with another
+        // unit on the other side (each level a unit back with one inserted before the fixed end, or
+        // with values another factor away from the level before at every operator): still costly.
+        {"wrapped_halves_before_suffixes", m.wrapped("1", "*(,(5", "O"), false},
+        {"wrapped_halves_after_signs", m.wrapped("1", "+(", "*(,(5"), false},
+        {"wrapped_fives_around_factorial", m.wrapped("!", "(5*", "*5"), false},
+        {"wrapped_fives_before_suffixes", m.wrapped("1", "*(5", "O"), false},
     };
 }
 
