@@ -174,6 +174,9 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         {"wrapped_halves_after_signs", m.wrapped("1", "+(", "*(,(5"), false},
         {"wrapped_fives_around_factorial", m.wrapped("!", "(5*", "*5"), false},
         {"wrapped_fives_before_suffixes", m.wrapped("1", "*(5", "O"), false},
+        // Percent products after a power of a ")" at the core, wrapped on both sides: its time grows
+        // with the length, but it takes about 2 s at the input limit.
+        {"wrapped_percent_products_after_power", m.wrapped("9^)E", "5(*(", "92%*"), false},
     };
 }
 
