@@ -177,6 +177,10 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         // Percent products after a power of a ")" at the core, wrapped on both sides: its time grows
         // with the length, but it takes about 2 s at the input limit.
         {"wrapped_percent_products_after_power", m.wrapped("9^)E", "5(*(", "92%*"), false},
+        // A run of unclosed levels, each with a factor 2 more in front of a long product chain
+        // that no level reports on: slow at a few thousand characters (the chain's values stay
+        // apart from level to level), fast at the input limit (where the chain underflows to zero).
+        {"unclosed_doublings_before_percent_products", m.runs({"2(*", "9*1%*"}), false},
     };
 }
 
