@@ -159,6 +159,28 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         {"unclosed_run_before_percent_run", m.runs({"+(%", "%"})},
         {"unclosed_percent_before_products", m.wrapped("+", "(%", "%*")},
         {"wrapped_product_chain", m.wrapped("1", "(*1.1", "*1.1)"), false},
+        // The first of these with a factor near one (1/1.01 in place of about 1/100): the product
+        // chain never reaches zero within the text, so that every other level runs it to the end
+        // of the repeated part.
+        {"unclosed_quotient_before_powers", m.wrapped(".E51!", "(1(*1.0/1.0", "^^"), false},
+        // A unit of three levels whose product chain of halves begins with another factor at every
+        // level (5, then .5): each level shares a long start with the one a unit back, which must
+        // be chosen over embedding in the level before, whose chain runs until it underflows.
+        {"unclosed_three_level_halves", m.fill("", "(*(,(5")},
+        // The same product chains before a long fixed end, or wrapped around a core with another
+        // unit on the other side (each level a unit back with one inserted before the fixed end, or
+        // with values another factor away from the level before at every operator): still costly.
+        {"wrapped_halves_before_suffixes", m.wrapped("1", "*(,(5", "O"), false},
+        {"wrapped_halves_after_signs", m.wrapped("1", "+(", "*(,(5"), false},
+        {"wrapped_fives_around_factorial", m.wrapped("!", "(5*", "*5"), false},
+        {"wrapped_fives_before_suffixes", m.wrapped("1", "*(5", "O"), false},
+        // Percent products after a power of a ")" at the core, wrapped on both sides: its time grows
+        // with the length, but it takes about 2 s at the input limit.
+        {"wrapped_percent_products_after_power", m.wrapped("9^)E", "5(*(", "92%*"), false},
+        // A run of unclosed levels, each with a factor 2 more in front of a long product chain
+        // that no level reports on: slow at a few thousand characters (the chain's values stay
+        // apart from level to level), fast at the input limit (where the chain underflows to zero).
+        {"unclosed_doublings_before_percent_products", m.runs({"2(*", "9*1%*"}), false},
     };
 }
 

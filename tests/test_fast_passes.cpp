@@ -110,3 +110,20 @@ TEST_P(FastPassesOnOperatorReports, AgreeWithThePlainPasses) {
 INSTANTIATE_TEST_SUITE_P(Units, FastPassesOnOperatorReports,
                          testing::Values("(2/0", "(0/0*3", "(9^999", "(.5^-9999", "(1/0*3", "(2*1B", "(2^1B",
                                          "(4/2*0/0", "(%/0(", "(3*2^999/0"));
+
+// Reports made before the first reduction put off (they go on the status at once) and after it
+// (they wait in the log): a message and an error number without one, from reductions, names,
+// powers and the final evaluation, before and after insides that begin with a character no
+// operator reads.
+class FastPassesOnReportsAroundPutOff : public testing::TestWithParam<const char*> {};
+
+TEST_P(FastPassesOnReportsAroundPutOff, AgreeWithThePlainPasses) {
+    expect_agree(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, FastPassesOnReportsAroundPutOff,
+                         testing::Values("((%5/0)+1B)*(2/0*1)", "(1+1B)*((%2^999)+(1/0))",
+                                         "((%1B*2)+(3/0))+2^999", "(2/0)((%(%(%1B*2", "SQRT(0-1)+((%5/0))^1B",
+                                         "(1+1B)+(((%1*1B)))", "LN(0)*((%2/0)+(1+2B))", "((%2/0)+1)^(1+1B)",
+                                         "(%1B*2)+(1/0+1)+(2^999)", "((%1*2)+1)*ASIN(0*11)",
+                                         "((%1*2)+1)*(0*11)^1B"));

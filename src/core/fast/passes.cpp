@@ -66,6 +66,9 @@ struct Slot {
     // What its last reduction of an inside that held its text ran over afresh beyond the
     // characters around the text (0: none yet): the runs until they met the kept ones.
     std::size_t resync_work = 0;
+    // Whether that was its last reduction: after a reduction from the start or afresh, resync_work
+    // is older than the text it holds, and may be far short of what embedding in it costs now.
+    bool resync_current = false;
 
     bool live() const { return red && red->holds() && first <= last; }
     bool in(Inside in) const { return live() && first >= in.first && last <= in.last; }
@@ -135,10 +138,12 @@ struct Bookkeeping {
     // The characters a kept reduction gets around its kept text, kept between passes so that
     // gathering them does not allocate.
     std::string head_scratch, tail_scratch;
-    // What the passes left in the status, in order: what each reduction and each name or power
-    // reported, or the inside of a reduction put off (a pass that only lost its parentheses, whose
-    // inside surely gives no result text): only the last error number and the last message count,
-    // so a reduction put off is made only when nothing after it sets them (see Log).
+    // What the passes left in the status, in order, from the first reduction put off on (a pass
+    // that only lost its parentheses, whose inside surely gives no result text): the inside of
+    // each reduction put off, and what each reduction and each name or power reported. Only the
+    // last error number and the last message count, so a reduction put off is made only when
+    // nothing after it sets them (see Log). While no reduction is put off, the log is empty and
+    // what the passes report goes on the status at once, as in the plain passes.
     struct Event {
         Outcome status;
         Inside put_off;
@@ -330,8 +335,10 @@ Choice Bookkeeping::choose(const txt::GapText& t, Inside in) {
         const std::size_t common = std::min(head + repeat, size);
         const std::size_t start_cost = static_cast<std::size_t>(in.length()) - common;
         // What follows the common start is known exactly; what the classes run over until they
-        // meet the kept runs, only from the last time: a start that costs not much more is taken.
-        if (start_cost <= (best.fresh || best.from_start ? best_cost : 2 * best_cost + kMargin)) {
+        // meet the kept runs, only from the last time: a start that costs not much more is taken,
+        // and more so when that time is not the last.
+        const std::size_t margin = slots.front().resync_current ? kMargin : tuning::kOlderMargin;
+        if (start_cost <= (best.fresh || best.from_start ? best_cost : 2 * best_cost + margin)) {
             best = Choice{};
             best.slot = k;
             best.fresh = false;
@@ -419,6 +426,7 @@ std::optional<Outcome> reduce_kept(txt::GapText& t, Inside in, Bookkeeping& k) {
                 copy.repeat = from.repeat;
                 copy.repeat_known = from.repeat_known;
                 copy.resync_work = from.resync_work;
+                copy.resync_current = from.resync_current;
                 copy.outcome = from.outcome;
                 ++k.copies;
             }
@@ -457,6 +465,7 @@ std::optional<Outcome> reduce_kept(txt::GapText& t, Inside in, Bookkeeping& k) {
     s.repeat_known = c.repeat_known;
     s.outcome = o;
     if (c.fresh) s.resync_work = 0;
+    s.resync_current = !c.fresh && !c.from_start;
     if (!c.fresh && !c.from_start) {
         const std::size_t around =
             static_cast<std::size_t>(c.head_last - in.first + 1 + in.last - c.tail_first + 1);
@@ -472,8 +481,16 @@ struct Reduced {
     Outcome status;
 };
 
-// SIMPLE_OPERATION of a text, with what it reports told apart and the status left as it was.
-Reduced reduced_plainly(const std::string& text) {
+// SIMPLE_OPERATION of a text. While no reduction is put off, what it reports goes on the status
+// (nothing is left for the log); otherwise it is told apart, for the log, and the status is left
+// as it was.
+Reduced reduced_plainly(const std::string& text, const Bookkeeping& k) {
+    if (k.log.empty()) {
+        Reduced r;
+        r.result = SIMPLE_OPERATION(text);
+        r.status.result = r.result.has_value();
+        return r;
+    }
     const std::uint16_t gerr = xxxx::GERR, reported = xxxx::reported_error;
     const bool occurred = xxxx::ERR_OCC;
     const std::string message = xxxx::FEJL;
@@ -511,7 +528,7 @@ Reduced reduce_inside(txt::GapText& t, int first, int last, Bookkeeping& k) {
         if (!o) return refused;
         if (!o->result) return {std::nullopt, *o};
     }
-    Reduced r = reduced_plainly(t.span(first, last));
+    Reduced r = reduced_plainly(t.span(first, last), k);
     if (!r.result) {
         for (int p = in.first; p <= in.last; ++p) {
             if (!LEGAL_CHARS(t.at(p)) && t.at(p) != ' ') {
@@ -532,13 +549,18 @@ constexpr txt::CharSet INERT{"%*/ACDF^"};
 namespace log {
 
 // Adds what a reduction or a step reported; one that sets both the error number and the message
-// makes everything before it count no more. Reports next to each other are one: the later one's
-// fields, else the earlier one's (so that passes that each set only the error number keep the log
-// short; every splice follows its events).
+// makes everything before it count no more. With no reduction put off before it, it goes on the
+// status at once. Reports next to each other are one: the later one's fields, else the earlier
+// one's (so that passes that each set only the error number keep the log short; every splice
+// follows its events).
 void made(Bookkeeping& k, const Outcome& o) {
     if (o.gerr != 0 && o.reported != 0) k.clear_log();
     if (o.gerr == 0 && o.reported == 0) return;
-    if (!k.log.empty() && k.log.back().made) {
+    if (k.log.empty()) {
+        KeptReduction::put_status(o);
+        return;
+    }
+    if (k.log.back().made) {
         Outcome& last = k.log.back().status;
         if (o.gerr != 0) last.gerr = o.gerr;
         if (o.reported != 0) last.reported = o.reported;
@@ -567,8 +589,10 @@ void make_within(txt::GapText& t, Bookkeeping& k, int first, int last) {
     }
 }
 
-// What a function of the steps between reductions reports, as the log holds it.
+// What a function of the steps between reductions reports, as the log holds it (on the status at
+// once while no reduction is put off).
 template <class Step> auto reported(Bookkeeping& k, Step&& step) {
+    if (k.log.empty()) return step();
     const std::uint16_t gerr = xxxx::GERR, reported = xxxx::reported_error;
     const bool occurred = xxxx::ERR_OCC;
     const std::string message = xxxx::FEJL;
@@ -620,6 +644,10 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
     bool LAST_OPER = true;
     Bookkeeping books;
     books.compare_budget = tuning::compare_budget(t.size());
+    // The block of the ")" noted by the last request on this thread, kept for the next one (empty),
+    // so that a line with a few parentheses does not allocate for them; a large one is let go.
+    static thread_local std::vector<int> closings_block;
+    books.closings.swap(closings_block);
     // Nothing right of a spliced result holds a "(": the spliced text has none, and the "(" it
     // replaced was the rightmost. So each search for the next pair starts left of the splice.
     int search_from = t.size();
@@ -717,11 +745,15 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
         // plainly.
         Reduced last = left_reduced && left_length >= tuning::kept_from.load(std::memory_order_relaxed)
                            ? reduce_inside(t, 1, t.size(), books)
-                           : reduced_plainly(text);
+                           : reduced_plainly(text, books);
         log::made(books, last.status);
         if (last.result) text = std::move(*last.result);
     }
     log::put(t, books);
+    if (books.closings.capacity() <= tuning::kClosingsKept) {
+        books.closings.clear();
+        closings_block.swap(books.closings);
+    }
     return text;
 }
 

@@ -40,6 +40,10 @@ class TuningScope {
     std::size_t put_off_;
 };
 
+// Up to how many ")" a request's pass loop may note for its block to be kept for the next request
+// on the same thread.
+inline constexpr std::size_t kClosingsKept = 256;
+
 // How many kept reductions a pass loop holds (a unit of up to this many levels finds the one a
 // unit back), and how many times it copies one to keep the inside it held as well.
 inline constexpr std::size_t kSlots = 8;
@@ -58,6 +62,10 @@ inline constexpr std::size_t kOperatorsRemembered = 8;
 // by, so that a common start that costs not much more than embedding is taken.
 inline constexpr std::size_t kRuns = 4;
 inline constexpr std::size_t kMargin = 16;
+// The same when the estimate for embedding comes from a reduction before the last one of that kept
+// text (its last was from the start or afresh): a chain that the new characters feed may run much
+// further than it did then.
+inline constexpr std::size_t kOlderMargin = 24;
 
 // How many characters a pass loop may compare to tell how far a kept text goes on as it begins,
 // for a text of `length` characters.
