@@ -36,7 +36,8 @@ constexpr std::uint64_t kTens[] = {1ULL,
 // Whether the 17 digits round up when `dropped` of them go (the last ones, r their value). A first
 // dropped digit of 5 or more rounds up; so does a 4 followed by 9s up to the 15th digit and an 8
 // or 9 as the 16th, when at least three digits follow the 4 (the two-stage rounding that users see
-// in the last shown digit): r from 49...980 on, 20 below one half.
+// in the last shown digit). In r that is: from one half on, or, with four or more dropped, from
+// 49...980 on, which is one half less 20.
 bool rounds_up(std::uint64_t r, int dropped) {
     if (dropped == 0) return false;
     const std::uint64_t half = 5 * kTens[dropped - 1];
