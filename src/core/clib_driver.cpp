@@ -13,7 +13,6 @@ namespace {
 
 // The position of the last c among positions 2 to IL1 - 1, scanning backwards from IL1 - 1, or 0.
 int last_inner(const std::string& s, int IL1, char c) {
-    if (s.find(c) == std::string::npos) return 0;
     for (int p = IL1 - 1; p >= 2; --p) {
         if (txt::at(s, p) == c) return p;
     }

@@ -44,51 +44,6 @@ bool scale_exactly(std::uint64_t m, int e, double& value) {
     return true;
 }
 
-// The decimal literal s[i, n) ('3.000000000000E+000', '12', '.5') read without std::from_chars
-// when that is exact: its digits make an integer M of at most 2^53 and its decimal exponent e
-// lies within -22..22, so that M and 10^|e| are exact doubles and the one multiplication or
-// division that IEEE arithmetic rounds gives the correctly rounded value, as std::from_chars
-// does. False when the text has another form or is outside that range (the caller reads it then).
-bool parse_exact_decimal(std::string_view s, std::size_t i, double& value) {
-    const std::size_t n = s.size();
-    // The digits, leading zeros apart, make m; more than 19 of them may wrap it, and are refused.
-    std::uint64_t m = 0;
-    const std::size_t begin = i;
-    while (i < n && s[i] == '0') ++i;
-    std::size_t first = i;
-    while (i < n && is_digit(s[i])) m = m * 10 + static_cast<std::uint64_t>(s[i++] - '0');
-    std::size_t digits = i - first;
-    bool any_digit = i > begin;
-    int after_point = 0;
-    if (i < n && s[i] == '.') {
-        const std::size_t point = ++i;
-        if (digits == 0)
-            while (i < n && s[i] == '0') ++i;
-        first = i;
-        while (i < n && is_digit(s[i])) m = m * 10 + static_cast<std::uint64_t>(s[i++] - '0');
-        digits += i - first;
-        after_point = static_cast<int>(i - point);
-        any_digit = any_digit || i > point;
-    }
-    if (!any_digit || digits > 19) return false;
-    int e = 0;
-    if (i < n && (s[i] == 'E' || s[i] == 'e')) {
-        ++i;
-        bool neg = false;
-        if (i < n && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
-        if (i >= n) return false;
-        for (; i < n && is_digit(s[i]); ++i) {
-            if (e > 1000) return false;
-            e = e * 10 + (s[i] - '0');
-        }
-        if (neg) e = -e;
-    }
-    if (i != n || m > (std::uint64_t{1} << 53)) return false;
-    return scale_exactly(m, e - after_point, value);
-}
-} // namespace
-
-namespace {
 // Whether the eight characters at p are all decimal digits, and their value: the digits are read
 // eight at a time, as bytes of one 64-bit word (the first character in the lowest byte).
 bool eight_digits(const char* p, std::uint64_t& value) {
@@ -221,15 +176,11 @@ bool parse_real(std::string_view s, double& value) {
         }
         return false;
     }
-    // The common literal ('3.000000000000E+000', '12', '.5') is one std::from_chars; the odd forms
-    // it does not take (empty digit runs, an exponent without digits, huge exponents) go the
-    // long way below.
+    // A literal the short way did not take ('.5', '5.', long digit runs, large exponents) is one
+    // std::from_chars; the odd forms it does not take (empty digit runs, an exponent without
+    // digits, huge exponents) go the long way below.
     if (is_digit(c) || c == '.') {
         double v = 0.0;
-        if (parse_exact_decimal(s, i, v)) {
-            value = neg ? -v : v;
-            return true;
-        }
         auto r = std::from_chars(s.data() + i, s.data() + n, v, std::chars_format::general);
         if (r.ec == std::errc{} && r.ptr == s.data() + n) {
             value = neg ? -v : v;

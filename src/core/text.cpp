@@ -128,8 +128,7 @@ std::string_view GapText::gather(long first, long last) {
 std::string GapText::str() const {
     std::string out;
     out.reserve(static_cast<std::size_t>(size()));
-    out.append(buf_, 0, gap_begin_);
-    out.append(buf_, gap_end_, std::string::npos);
+    copy_to(out);
     return out;
 }
 
