@@ -174,8 +174,9 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         {"wrapped_halves_after_signs", m.wrapped("1", "+(", "*(,(5"), false},
         {"wrapped_fives_around_factorial", m.wrapped("!", "(5*", "*5"), false},
         {"wrapped_fives_before_suffixes", m.wrapped("1", "*(5", "O"), false},
-        // Percent products after a power of a ")" at the core, wrapped on both sides: its time grows
-        // with the length, but it takes about 2 s at the input limit.
+        // Percent products after a power of a ")" at the core, wrapped on both sides: each new
+        // exponent of the chain of fives in front starts the long product chain behind it from
+        // another value, which that level runs whole (linear, but about 2 s at the input limit).
         {"wrapped_percent_products_after_power", m.wrapped("9^)E", "5(*(", "92%*"), false},
         // A run of unclosed levels, each with a factor 2 more in front of a long product chain
         // that no level reports on: slow at a few thousand characters (the chain's values stay
