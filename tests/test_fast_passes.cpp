@@ -127,3 +127,40 @@ INSTANTIATE_TEST_SUITE_P(Texts, FastPassesOnReportsAroundPutOff,
                                          "(1+1B)+(((%1*1B)))", "LN(0)*((%2/0)+(1+2B))", "((%2/0)+1)^(1+1B)",
                                          "(%1B*2)+(1/0+1)+(2^999)", "((%1*2)+1)*ASIN(0*11)",
                                          "((%1*2)+1)*(0*11)^1B"));
+
+// A product chain of one factor in front of a core, and a long fixed chain of percent products
+// behind it whose first left operand takes the exponent digits of the first chain's product,
+// wrapped on both sides (the shape of wrapped_percent_products_after_power): every level whose
+// exponent grows starts the fixed chain from another value, until the first chain overflows, by
+// its product with the core and then before it, and the fixed chain begins with an operand the
+// reader refuses or with zeros written after other characters. The trap itself overflows only
+// from about 3,500 characters on; these factors do within a few levels (and a core near the
+// largest real within a dozen, after its exponent has grown level by level).
+namespace {
+
+struct Wrapped {
+    const char* core;
+    const char* open;
+    const char* close;
+};
+
+void PrintTo(const Wrapped& w, std::ostream* os) {
+    *os << w.open << " " << w.core << " " << w.close;
+}
+
+} // namespace
+
+class FastPassesOnChainsToOverflow : public testing::TestWithParam<Wrapped> {};
+
+TEST_P(FastPassesOnChainsToOverflow, AgreeWithThePlainPasses) {
+    for (std::size_t length : {400, 1500}) {
+        const Wrapped& w = GetParam();
+        expect_agree(traps::detail::Maker(length).wrapped(w.core, w.open, w.close));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, FastPassesOnChainsToOverflow,
+                         testing::Values(Wrapped{"9^)E", "1E77(*(", "92%*"},
+                                         Wrapped{"9^)E", "5E99(*(", "92%*"},
+                                         Wrapped{"9E300^)E", "5(*(", "92%*"},
+                                         Wrapped{"9^)E", "1E77(*(", "2%*"}));
