@@ -164,3 +164,67 @@ INSTANTIATE_TEST_SUITE_P(Shapes, FastPassesOnChainsToOverflow,
                                          Wrapped{"9^)E", "5E99(*(", "92%*"},
                                          Wrapped{"9E300^)E", "5(*(", "92%*"},
                                          Wrapped{"9^)E", "1E77(*(", "2%*"}));
+
+// Product chains wrapped on both sides, whose levels are put off and made at the end or by a pass
+// that takes them away (the kept reductions from 4 characters on, put off always): a level whose
+// factors' magnitudes bound its products reports nothing without being reduced, and one just
+// outside that rule is reduced. Levels of `open` around `core` and as many `close`, then `after`.
+namespace {
+
+struct WrappedChain {
+    const char* name;
+    std::string open, core, close;
+    std::size_t levels;
+    std::string before = {}, after = {};
+};
+
+void PrintTo(const WrappedChain& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const std::string kTen20 = "1" + std::string(20, '0');
+
+} // namespace
+
+class FastPassesOnWrappedChains : public testing::TestWithParam<WrappedChain> {};
+
+TEST_P(FastPassesOnWrappedChains, AgreeWithThePlainPasses) {
+    const WrappedChain& c = GetParam();
+    using traps::detail::repeat;
+    expect_agree(c.before + repeat(c.open, c.levels) + c.core + repeat(c.close, c.levels) + c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, FastPassesOnWrappedChains,
+    testing::Values(
+        // Within the bound: at every level, with the chain taken away by a level with a result
+        // text, with leading zeros, a point with no digits after it and a long literal, with each
+        // inside ending in an operator that the level around it applies, with each inside's last
+        // literal the first digits of the next level's, and with products that go below the
+        // smallest normal double down to zero.
+        WrappedChain{"bounded", "(*1.1", "1", "*1.1)", 40},
+        WrappedChain{"bounded_taken_away", "(*1.1", "1", "*1.1)", 30, "(2", ")+1"},
+        WrappedChain{"bounded_odd_literals", "(*007.", "5", "*" + std::string(60, '1') + ".25)", 2},
+        WrappedChain{"bounded_ends_with_an_operator", "(*2", "1", "*)1", 20},
+        WrappedChain{"bounded_literal_goes_on", "(*2", "1", ")5", 20},
+        WrappedChain{"bounded_underflow", "(*0.5", "*0." + std::string(300, '0') + "1", "*0.5)", 40},
+        // Products of 10^(40 j + 1) at level j: the ninth, outermost, reads an infinite product
+        // (error 16); at eight levels only its last operator writes one, which nothing reads, and
+        // which the final evaluation reads when an operator follows. With a small factor in front
+        // of them all, only the ninth level overflows, not the outermost one, though the outermost
+        // one's factors are beyond the bound.
+        WrappedChain{"outermost_overflows", "(*" + kTen20, "1", "*" + kTen20 + ")", 9},
+        WrappedChain{"last_product_infinite", "(*" + kTen20, "1", "*" + kTen20 + ")", 8},
+        WrappedChain{"infinite_product_read_after", "(*" + kTen20, "1", "*" + kTen20 + ")", 8, "", "*1"},
+        WrappedChain{"inner_overflows", "(*" + kTen20, "1", "*" + kTen20 + ")", 9,
+                     "(*0." + std::string(40, '0') + "1", ")"},
+        WrappedChain{"literal_beyond_the_doubles", "(*1.1", "*1" + std::string(320, '0'), "*1.1)", 6},
+        // Literals the reader refuses or reads otherwise, and other operators in the chain.
+        WrappedChain{"refused_literal", "(*1.1", "1", "*.25)", 30},
+        WrappedChain{"point_first", "(*.5", "1", "*1.1)", 30},
+        WrappedChain{"two_points", "(*1.1", "1.1", "*1.1)", 30},
+        WrappedChain{"factorial", "(*1.1", "3!", "*1.1)", 30},
+        WrappedChain{"exponent", "(*1.1", "1E2", "*1.1)", 30},
+        WrappedChain{"quotient", "(*1.1", "1", "/1.1)", 30}, WrappedChain{"power", "(*1.1", "1", "^1.1)", 30},
+        WrappedChain{"sum", "(*1.1", "1", "+1.1)", 30}),
+    [](const testing::TestParamInfo<WrappedChain>& p) { return std::string(p.param.name); });

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "fast/contract.hpp"
 #include "fast/kept.hpp"
 #include "fast/tuning.hpp"
+#include "num.hpp"
 #include "rlib_pass.hpp"
 
 namespace Rlib::fast {
@@ -481,6 +483,29 @@ struct Reduced {
     Outcome status;
 };
 
+// Sets the evaluation status aside, with its error numbers cleared, and puts it back when it goes
+// out of scope: what is reported meanwhile can be told apart.
+class StatusAside {
+  public:
+    StatusAside()
+        : gerr_(xxxx::GERR), reported_(xxxx::reported_error), occurred_(xxxx::ERR_OCC), message_(xxxx::FEJL) {
+        xxxx::GERR = xxxx::reported_error = 0;
+    }
+    ~StatusAside() {
+        xxxx::GERR = gerr_;
+        xxxx::reported_error = reported_;
+        xxxx::ERR_OCC = occurred_;
+        xxxx::FEJL = std::move(message_);
+    }
+    StatusAside(const StatusAside&) = delete;
+    StatusAside& operator=(const StatusAside&) = delete;
+
+  private:
+    std::uint16_t gerr_, reported_;
+    bool occurred_;
+    std::string message_;
+};
+
 // SIMPLE_OPERATION of a text. While no reduction is put off, what it reports goes on the status
 // (nothing is left for the log); otherwise it is told apart, for the log, and the status is left
 // as it was.
@@ -540,6 +565,123 @@ Reduced reduce_inside(txt::GapText& t, int first, int last, Bookkeeping& k) {
     return r;
 }
 
+// Product chains put off whose magnitudes bound them. The reduction of a text that begins with
+// "*" and then holds only literals of digits with at most one "." (the first a digit), each after
+// a "*", runs only the "*" class: one chain from left to right, whose every operator takes the
+// literal the one before it wrote as its left operand and the next literal of the text as its
+// right one, so that which characters each operand holds does not depend on the values. What it
+// can report is error 16, when a product written as "+Inf" is read by the next operator; its
+// first summation term is empty, so it gives no result text. Every literal it writes is at most
+// the exact product of the values read so far times 1 + 1.0000003e-12, so when the product of the
+// factors, each taken as 1 when it is smaller, times that bound per operator, stays below the
+// largest double, every product is finite and the reduction reports nothing. An inside within
+// such a chain that begins with "*" is one too, with a part of its factors (its last literal may
+// be the first characters of a longer one, whose value is no smaller), so the widest of the
+// insides a walk makes is looked at once and decides those within it (docs/fast-passes.md).
+class QuietChains {
+  public:
+    // Whether the reduction put off of `in` surely gives no result text and reports nothing.
+    bool quiet(const txt::GapText& t, const Bookkeeping& k, Inside in, int first, int last);
+
+  private:
+    struct Widest {
+        Inside range;
+        bool scanned = false, quiet = false;
+    };
+    void gather(const Bookkeeping& k, int first, int last);
+    static bool bounded_chain(std::string_view text);
+
+    bool gathered_ = false;
+    std::vector<Widest> widest_; // by their first positions
+    std::string scratch_;
+    std::int64_t budget_ = 0; // the characters that may still be looked at
+    std::size_t checks_ = 0;
+};
+
+// log10 of the largest double (308.25...) less what the sum of the logarithms may be short by,
+// and what each operator's rounding may add to it: log10(1 + 1.0000003e-12) is 4.4e-13.
+constexpr double kLargest = std::numeric_limits<double>::max();
+constexpr double kLargestLog10 = 308.0;
+constexpr double kRoundingLog10 = 1e-12;
+
+bool QuietChains::bounded_chain(std::string_view text) {
+    if (text.empty() || text[0] != '*') return false;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    double logs = 0.0;
+    std::size_t operators = 0;
+    std::size_t p = 1;
+    while (p < text.size()) {
+        // A literal: a digit first, then digits with at most one "." (the reader takes every such
+        // literal whole, whatever its length and its leading zeros, and reports nothing for it).
+        const std::size_t start = p;
+        if (!digit(text[p])) return false;
+        bool point = false;
+        for (; p < text.size() && text[p] != '*'; ++p) {
+            if (text[p] == '.' && !point) {
+                point = true;
+            } else if (!digit(text[p])) {
+                return false;
+            }
+        }
+        double value = 0.0;
+        if (!num::parse_real(text.substr(start, p - start), value) || !(value <= kLargest)) return false;
+        if (value > 1.0) logs += std::log10(value);
+        // The "*" after it is an operator unless it is the last character.
+        if (p + 1 < text.size()) ++operators;
+        ++p;
+    }
+    return logs + static_cast<double>(operators) * kRoundingLog10 <= kLargestLog10;
+}
+
+// The insides put off that a walk over first..last makes and that lie within no other one.
+void QuietChains::gather(const Bookkeeping& k, int first, int last) {
+    gathered_ = true;
+    std::vector<Inside> all;
+    for (const Bookkeeping::Event& e : k.log) {
+        if (e.made) continue;
+        const Inside in = k.put_off_at(e);
+        if (in.last >= first && in.first <= last) all.push_back(in);
+    }
+    std::sort(all.begin(), all.end(),
+              [](Inside a, Inside b) { return a.first != b.first ? a.first < b.first : a.last > b.last; });
+    // By their first positions, the longest first: one within the last kept is left out, one that
+    // goes on past its end is kept (one that overlaps it, which no parentheses make, apart).
+    for (const Inside in : all) {
+        if (widest_.empty() || in.last > widest_.back().range.last) widest_.push_back({in});
+    }
+    // Insides of parentheses nest or lie apart, so the widest hold at most the text once; the
+    // budget keeps the looking linear whatever they are.
+    budget_ = 2 * static_cast<std::int64_t>(last - first + 1) + 64;
+}
+
+bool QuietChains::quiet(const txt::GapText& t, const Bookkeeping& k, Inside in, int first, int last) {
+    if (in.first > in.last || t.at(in.first) != '*') return false;
+    if (!gathered_) gather(k, first, last);
+    // The last of the widest that begins at or before it.
+    auto w = std::upper_bound(widest_.begin(), widest_.end(), in.first,
+                              [](int p, const Widest& x) { return p < x.range.first; });
+    if (w == widest_.begin()) return false;
+    --w;
+    if (w->range.last < in.last) return false;
+    if (!w->scanned) {
+        w->scanned = true;
+        budget_ -= w->range.length();
+        w->quiet = budget_ >= 0 && bounded_chain(t.view(w->range.first, w->range.last, scratch_));
+    }
+    if (!w->quiet) return false;
+    if constexpr (kCheckContracts) {
+        if (affordable(++checks_, static_cast<std::size_t>(in.length()))) {
+            const StatusAside aside;
+            const bool result = SIMPLE_OPERATION(t.span(in.first, in.last)).has_value();
+            check(!result && xxxx::GERR == 0 && xxxx::reported_error == 0,
+                  "a product chain put off that its magnitudes bound",
+                  "its reduction gives a result text or reports at " + std::to_string(in.first) + ".." +
+                      std::to_string(in.last));
+        }
+    }
+    return true;
+}
+
 // Characters that, standing first in a parenthesis-free text, end its first summation term at
 // once (it is empty) and that no operator reads into an operand: such a text never gives a result
 // text, whatever the rest holds.
@@ -575,17 +717,30 @@ void put_off(Bookkeeping& k, Inside in) {
     k.put_off_leftmost = std::min(k.put_off_leftmost, as_kept.first);
 }
 
+// Makes the reduction put off of the inside at `e`: a product chain its magnitudes bound reports
+// nothing; any other is reduced. `chains` knows the chains of the walk over first..last.
+void make(txt::GapText& t, Bookkeeping& k, Bookkeeping::Event& e, QuietChains& chains, int first, int last) {
+    const Inside in = k.put_off_at(e);
+    if (chains.quiet(t, k, in, first, last)) {
+        e = {{}, {}, true};
+        return;
+    }
+    const Reduced r = reduce_inside(t, in.first, in.last, k);
+    if constexpr (kCheckContracts) check(!r.result, "a reduction put off", "it has a result text");
+    e = {r.status, {}, true};
+}
+
 // Makes the reductions put off whose insides a pass that takes first..last away would take, from the
 // innermost outward (each with the kept reduction of the one inside it).
-void make_within(txt::GapText& t, Bookkeeping& k, int first, int last) {
+void make_within(txt::GapText& t, Bookkeeping& k, int first, int last, QuietChains* known = nullptr) {
     if (k.put_off_leftmost == Bookkeeping::kNoneLeft || last < k.put_off_leftmost + k.put_off_shift) return;
+    QuietChains own;
+    QuietChains& chains = known ? *known : own;
     for (Bookkeeping::Event& e : k.log) {
         if (e.made) continue;
         const Inside in = k.put_off_at(e);
         if (in.last < first || in.first > last) continue;
-        const Reduced r = reduce_inside(t, in.first, in.last, k);
-        if constexpr (kCheckContracts) check(!r.result, "a reduction put off", "it has a result text");
-        e = {r.status, {}, true};
+        make(t, k, e, chains, first, last);
     }
 }
 
@@ -614,17 +769,13 @@ template <class Step> auto reported(Bookkeeping& k, Step&& step) {
 void put(txt::GapText& t, Bookkeeping& k) {
     Outcome last;
     bool all_made = false;
+    QuietChains chains;
     for (auto it = k.log.rbegin(); it != k.log.rend() && (last.gerr == 0 || last.reported == 0); ++it) {
         if (!it->made && it != k.log.rbegin() && !all_made) {
-            make_within(t, k, 1, t.size());
+            make_within(t, k, 1, t.size(), &chains);
             all_made = true;
         }
-        if (!it->made) {
-            const Inside in = k.put_off_at(*it);
-            const Reduced r = reduce_inside(t, in.first, in.last, k);
-            if constexpr (kCheckContracts) check(!r.result, "a reduction put off", "it has a result text");
-            *it = {r.status, {}, true};
-        }
+        if (!it->made) make(t, k, *it, chains, 1, t.size());
         if (last.gerr == 0) last.gerr = it->status.gerr;
         if (last.reported == 0) last.reported = it->status.reported;
     }
