@@ -154,11 +154,12 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         // Found by the search for slow inputs (bench/find_slow.cpp): a unit of two levels whose
         // products chain through it, before a long run of powers that every level holds; a run of
         // one unit before a long run of another, every level inserting a unit where they meet; and
-        // a product chain through the whole inside, wrapped on both sides at every level.
+        // a product chain through the whole inside, wrapped on both sides at every level (its
+        // levels are put off and passed at the end by the magnitudes of their factors).
         {"unclosed_percent_before_powers", m.wrapped(".E51!", "(1(%", "^^")},
         {"unclosed_run_before_percent_run", m.runs({"+(%", "%"})},
         {"unclosed_percent_before_products", m.wrapped("+", "(%", "%*")},
-        {"wrapped_product_chain", m.wrapped("1", "(*1.1", "*1.1)"), false},
+        {"wrapped_product_chain", m.wrapped("1", "(*1.1", "*1.1)")},
         // The first of these with a factor near one (1/1.01 in place of about 1/100): the product
         // chain never reaches zero within the text, so that every other level runs it to the end
         // of the repeated part.
