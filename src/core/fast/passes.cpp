@@ -175,7 +175,18 @@ struct Bookkeeping {
             put_off_shift += s.delta();
             return;
         }
+        // A change right of them all (the ")" of a pair around them) leaves them where they are.
+        if (s.first > put_off_rightmost + put_off_shift) {
+            if constexpr (kCheckContracts) {
+                for (const Event& e : log) {
+                    check(e.made || put_off_at(e).last < s.first, "a reduction put off",
+                          "its inside reaches a change right of the last one known");
+                }
+            }
+            return;
+        }
         put_off_leftmost = kNoneLeft;
+        put_off_rightmost = std::numeric_limits<int>::min();
         for (Event& e : log) {
             if (e.made) continue;
             const Inside in = put_off_at(e);
@@ -184,13 +195,15 @@ struct Bookkeeping {
                 check(f != 0 && l != 0, "a reduction put off", "its inside was changed");
             e.put_off = {f - put_off_shift, l - put_off_shift};
             put_off_leftmost = std::min(put_off_leftmost, e.put_off.first);
+            put_off_rightmost = std::max(put_off_rightmost, e.put_off.last);
         }
     }
     // The insides of the reductions put off stand put_off_shift from where their events say: a
     // change left of them all (the usual one: passes go leftward) moves them together.
-    // put_off_leftmost is at most the first of them, as the events say (kNoneLeft: none).
+    // put_off_leftmost is at most the first of them, as the events say (kNoneLeft: none), and
+    // put_off_rightmost, while there is one, at least the last of them.
     static constexpr int kNoneLeft = std::numeric_limits<int>::max();
-    int put_off_shift = 0, put_off_leftmost = kNoneLeft;
+    int put_off_shift = 0, put_off_leftmost = kNoneLeft, put_off_rightmost = 0;
     Inside put_off_at(const Event& e) const {
         return {e.put_off.first + put_off_shift, e.put_off.last + put_off_shift};
     }
@@ -714,6 +727,9 @@ void made(Bookkeeping& k, const Outcome& o) {
 void put_off(Bookkeeping& k, Inside in) {
     const Inside as_kept{in.first - k.put_off_shift, in.last - k.put_off_shift};
     k.log.push_back({{}, as_kept, false});
+    k.put_off_rightmost = k.put_off_leftmost == Bookkeeping::kNoneLeft
+                              ? as_kept.last
+                              : std::max(k.put_off_rightmost, as_kept.last);
     k.put_off_leftmost = std::min(k.put_off_leftmost, as_kept.first);
 }
 
