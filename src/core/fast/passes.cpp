@@ -584,10 +584,11 @@ Reduced reduce_inside(txt::GapText& t, int first, int last, Bookkeeping& k) {
 // literal the one before it wrote as its left operand and the next literal of the text as its
 // right one, so that which characters each operand holds does not depend on the values. What it
 // can report is error 16, when a product written as "+Inf" is read by the next operator; its
-// first summation term is empty, so it gives no result text. Every literal it writes is at most
-// the exact product of the values read so far times 1 + 1.0000003e-12, so when the product of the
-// factors, each taken as 1 when it is smaller, times that bound per operator, stays below the
-// largest double, every product is finite and the reduction reports nothing. An inside within
+// first summation term is empty, so it gives no result text. Every value it reads back from a
+// literal it wrote is at most the product of the operator's operands times 1 + 1.0000003e-12, or
+// below 1, so when the product of the factors, each taken as 1 when it is smaller, times that
+// bound per operator, stays below the largest double, every product is finite and the reduction
+// reports nothing. An inside within
 // such a chain that begins with "*" is one too, with a part of its factors (its last literal may
 // be the first characters of a longer one, whose value is no smaller), so the widest of the
 // insides a walk makes is looked at once and decides those within it (docs/fast-passes.md).
