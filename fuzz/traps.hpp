@@ -173,8 +173,11 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         // with values another factor away from the level before at every operator): still costly.
         {"wrapped_halves_before_suffixes", m.wrapped("1", "*(,(5", "O"), false},
         {"wrapped_halves_after_signs", m.wrapped("1", "+(", "*(,(5"), false},
-        {"wrapped_fives_around_factorial", m.wrapped("!", "(5*", "*5"), false},
-        {"wrapped_fives_before_suffixes", m.wrapped("1", "*(5", "O"), false},
+        // Chains of fives that overflow: once a level's chain does, each next level only puts a
+        // factor 5 in front, and its inside surely has no result text (it is put off, and the
+        // final evaluation's report makes its own count no more).
+        {"wrapped_fives_around_factorial", m.wrapped("!", "(5*", "*5")},
+        {"wrapped_fives_before_suffixes", m.wrapped("1", "*(5", "O")},
         // Percent products after a power of a ")" at the core, wrapped on both sides: each new
         // exponent of the chain of fives in front starts the long product chain behind it from
         // another value, which that level runs whole (linear, but about 2 s at the input limit).

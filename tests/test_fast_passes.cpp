@@ -228,3 +228,40 @@ INSTANTIATE_TEST_SUITE_P(
         WrappedChain{"quotient", "(*1.1", "1", "/1.1)", 30}, WrappedChain{"power", "(*1.1", "1", "^1.1)", 30},
         WrappedChain{"sum", "(*1.1", "1", "+1.1)", 30}),
     [](const testing::TestParamInfo<WrappedChain>& p) { return std::string(p.param.name); });
+
+// Levels that each put a digit factor and "*" before a product chain that overflows (their insides
+// give no result text whatever the factors are, and are put off), and the shapes that just miss
+// that: a factor 0, a negative factor, a factor of 14 digits, a negative factor in the chain, a
+// "/" in it, a first literal with a point, closed levels (a factor after the chain too), the
+// largest written value with factors 1 before it, a name or a power at some level, a sign merge,
+// and an outer level with a result text that takes the levels put off away.
+class FastPassesOnOverflowingChains : public testing::TestWithParam<const char*> {};
+
+TEST_P(FastPassesOnOverflowingChains, AgreeWithThePlainPasses) {
+    const std::string text = GetParam();
+    // "@" stands for 60 levels of the factor after it, "#" for 60 factors "*5" after the core.
+    std::string expanded;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (text[k] == '@') {
+            const std::size_t end = text.find(' ', k);
+            const std::string unit = text.substr(k + 1, end - k - 1);
+            for (int j = 0; j < 60; ++j) expanded += "(" + unit + "*";
+            k = end;
+        } else if (text[k] == '#') {
+            for (int j = 0; j < 60; ++j) expanded += "*5";
+        } else {
+            expanded += text[k];
+        }
+    }
+    expect_agree(expanded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, FastPassesOnOverflowingChains,
+                         testing::Values("@9999999999999 !#", "@9999999999999 (0*@9999999999999 !#",
+                                         "@9999999999999 (-5*@5 !#", "@99999999999999 !#",
+                                         "@9999999999999 !*-5#", "@9999999999999 !/3#", "@99999999999.5 !#",
+                                         "@9999999999999 !#)", "@9999999999999 !)#",
+                                         "@1 1797693134862*1E295*10#", "@1 1797693134862*1E295*10*1.000001#",
+                                         "@9999999999999 SQRT(@5 !#", "@9999999999999 !#)^2",
+                                         "2-(-@9999999999999 !#", "(0*@9999999999999 !#",
+                                         "(1+@9999999999999 !#)", "@7 !#", "@5 @1E300 !#"));

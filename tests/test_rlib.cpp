@@ -741,3 +741,88 @@ TEST_F(RealEvaluator, KeptReductionIsTheReduction) {
         }
     }
 }
+
+// A kept reduction tells when its text begins with a product chain that overflows (a literal of
+// digits, then "*" operators one right after the other, each on all the output so far, none with a
+// negative right operand, up to one that writes "+Inf" with a finite right operand, and one more
+// right after it); digit factors put before such a text reduce as it does from that operator on,
+// so that they have a result text when it has one, and none when it has none. Texts that just miss
+// a condition are told apart, among them those where the factors would change that.
+TEST_F(RealEvaluator, KeptReductionTellsAChainThatOverflows) {
+    struct Case {
+        const char* text;
+        std::size_t max_steps;
+        bool overflows;
+    };
+    const Case cases[] = {
+        {"5*1E300*1E300*5", 8, true},                   // the operator after "+Inf" reads nothing
+        {"5*!*1E300*1E300*5+1B", 8, true},              // "!" is a factor 1
+        {"1797693134862*1E295*10*1.000001*2", 8, true}, // the largest written value, then over it
+        {"5*1E300*1E300*5*1E1234567", 8, true},         // after it, an infinite factor is no matter
+        {"5*1E300*1E300*5", 1, false},                  // the chain is longer than the steps allowed
+        // No operator after the overflow: with a factor before, the chain overflows one operator
+        // earlier and the last writes a zero after "+Inf", which leaves no result text where the
+        // text alone has one (its "f" stands last, never read).
+        {"5*1E300*1E300", 8, false},
+        {"5*1E300*1E300+1B", 8, false},
+        // An infinite factor at the overflow: after an earlier overflow, 0 times it is "Nan".
+        {"5*1E300*1E1234567*5", 8, false},
+        {"1797693134862*1E295*10*5", 8, false},     // the largest written value, and no further
+        {"5*1E300*-1E300*5", 8, false},             // a negative factor: "-Inf"
+        {"5*1E300*+1E300*5", 8, true},              // a "+" is no negative factor
+        {"5*1E300/1*1E300*5", 8, false},            // a "/" operator ran
+        {"5^1*1E300*1E300*5", 8, false},            // a "^" operator ran
+        {"5.5*1E300*1E300*5", 8, false},            // the first literal is not only digits
+        {"12345678901234*1E300*1E300*5", 8, false}, // nor at most 13 of them
+        {"0*1E300*1E300*1E300*5", 8, false},        // nor a factor of at least 1
+        {"5*1E300+1*1E300*1E300*5", 8, false},      // the chain stops before it overflows
+        {"*5*1E300*1E300*5", 8, false},             // no literal first
+    };
+    const std::string heads[] = {"5*", "1*", "0001*", "9999999999999*", "1*2*3*"};
+    for (const Case& c : cases) {
+        fast::KeptReduction kept;
+        kept.reduce(c.text, 0, 0, {});
+        EXPECT_EQ(kept.begins_with_overflowing_chain(c.max_steps), c.overflows) << c.text;
+        if (!c.overflows) continue;
+        SetUp();
+        const bool result = SIMPLE_OPERATION(c.text).has_value();
+        for (const std::string& head : heads) {
+            SetUp();
+            EXPECT_EQ(SIMPLE_OPERATION(head + c.text).has_value(), result) << head << c.text;
+        }
+    }
+    // Random chains of factors, large and small, signed, infinite, factorials, refused, with
+    // random ends: wherever a kept reduction tells an overflowing chain, factors before it change
+    // nothing of whether there is a result text.
+    const std::string factors[] = {"5",    "1E300", "9E299",     "!",    "+3", "2.5",           "1E-300",
+                                   "0",    "-2",    "1E1234567", "171!", "1B", "1797693134862", "1.000001",
+                                   "7E+5", ".5",    "3!"};
+    const std::string alphabet = "1259.E+-*/^!B";
+    testing_support::Random random(77);
+    int told = 0;
+    for (int trial = 0; trial < 4000; ++trial) {
+        std::string text = std::to_string(1 + random.below(99999));
+        const std::size_t n = 1 + random.below(8);
+        for (std::size_t k = 0; k < n; ++k) text += "*" + factors[random.below(std::size(factors))];
+        text += random.text(alphabet, 6);
+        fast::KeptReduction kept;
+        kept.reduce(text, 0, 0, {});
+        if (!kept.begins_with_overflowing_chain(64)) continue;
+        ++told;
+        SetUp();
+        const bool result = SIMPLE_OPERATION(text).has_value();
+        std::string head;
+        for (std::size_t k = 1 + random.below(3); k > 0; --k)
+            head += std::to_string(1 + random.below(9999999)) + "*";
+        SetUp();
+        EXPECT_EQ(SIMPLE_OPERATION(head + text).has_value(), result) << head << text;
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(told, 100); // the random chains do reach the case
+    // Why an operator must follow the overflow: the text alone has a result text; with a factor
+    // before it, which overflows one operator earlier, it has none.
+    SetUp();
+    EXPECT_TRUE(SIMPLE_OPERATION("5*1E300*1E300").has_value());
+    SetUp();
+    EXPECT_FALSE(SIMPLE_OPERATION("9999999999999*5*1E300*1E300").has_value());
+}

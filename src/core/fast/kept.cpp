@@ -13,6 +13,7 @@
 #include "fast/tuning.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace Rlib::fast {
@@ -573,6 +574,10 @@ Outcome KeptReduction::reduce(std::string_view head, std::size_t from, std::size
         text_.assign(all);
     }
     work_ = 0;
+    // Numbered across all the kept reductions of the thread: a reduction that now stands where
+    // another stood, or a copy of one, tells its text apart by the number alone.
+    static thread_local std::size_t reductions = 0;
+    generation_ = ++reductions;
     if constexpr (kCheckContracts) {
         const std::string_view v = text_.view();
         check(!v.empty() && v.front() != ' ' && v.back() != ' ', "kept reduction",
@@ -593,6 +598,39 @@ Outcome KeptReduction::reduce(std::string_view head, std::size_t from, std::size
     holds_ = true;
     if constexpr (kCheckContracts) check_outcome(o);
     return o;
+}
+
+bool KeptReduction::begins_with_overflowing_chain(std::size_t max_steps) const {
+    if (!holds_ || stages_[0].steps() != 0 || stages_[1].steps() != 0) return false;
+    // With no "^" or "/" operator, the "*" class runs over the text itself.
+    const std::string_view text = text_.view();
+    const std::size_t star = text.substr(0, 14).find('*');
+    if (star == std::string_view::npos || star == 0) return false;
+    bool nonzero = false;
+    for (std::size_t i = 0; i < star; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        nonzero = nonzero || text[i] != '0';
+    }
+    const Stage& s = stages_[2];
+    if (!nonzero || !s.output().starts_with("+Inf")) return false;
+    // The chain: steps 0..k-1, each at the start of the output, right after the one before.
+    std::size_t k = 0;
+    for (; k < s.steps() && k < max_steps && s.step_result_at(k) == 0; ++k) {
+        if (s.step_op(k) != (k == 0 ? sz(star) : s.step_end(k - 1))) return false;
+        const std::int64_t right = s.step_op(k) + 1;
+        if (right < sz(text.size()) && text[ix(right)] == '-') return false;
+    }
+    // No step after the chain writes at the start of the output, so the last of the chain wrote
+    // the "+Inf" the output begins with; the next step follows right after it (its left operand is
+    // nothing, read as 0).
+    if (k == 0 || k >= s.steps() || s.first_result_from(k) <= 0 || s.step_op(k) != s.step_end(k - 1))
+        return false;
+    // The right operand of the operator that overflowed is finite (a text may read as infinity):
+    // 0 times it is 0 for a chain that overflowed before.
+    const Quiet quiet;
+    double right = 0;
+    const auto at = ix(s.step_op(k - 1) + 1);
+    return parse_real(text.substr(at, ix(s.step_end(k - 1)) - at), right) && std::isfinite(right);
 }
 
 void KeptReduction::check_outcome(const Outcome& o) {

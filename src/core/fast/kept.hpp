@@ -103,6 +103,17 @@ class KeptReduction {
     // What the kept stages differ in from fresh runs over the kept text: the first difference, or
     // the empty text.
     std::string differs_from_fresh() const;
+    // A number of the last call, one of its own among the calls of all kept reductions of the
+    // thread (a copy has that of the one it copies): it tells the text of the call apart.
+    std::size_t generation() const { return generation_; }
+    // Whether the text of the last call begins with a product chain that overflows: a literal of 1
+    // to 13 digits, not all zeros, then "*"; no "^" or "/" operator ran; the "*" operators from the
+    // first on, each right after the right operand of the one before, each with all of the output
+    // so far as its left operand and with a right operand that does not begin with "-", come (within
+    // `max_steps` of them) to one that wrote "+Inf", where the output begins, whose right operand is
+    // finite; and another operator follows right after it. A text of digit factors and "*" before
+    // such a text reduces as it does from that next operator on (docs/fast-passes.md).
+    bool begins_with_overflowing_chain(std::size_t max_steps) const;
 
   private:
     // One operator class: its last output and what each operator of it did, with the input and
@@ -116,6 +127,12 @@ class KeptReduction {
         // difference, or the empty text.
         std::string differs_from_fresh(std::string_view in, char OPER, STRFUNC FUNC) const;
         const Reports& reports() const { return reports_; }
+        std::size_t steps() const { return steps_.size(); }
+        std::int64_t step_op(std::size_t k) const { return op(k); }
+        std::int64_t step_end(std::size_t k) const { return end(k); }
+        std::int64_t step_result_at(std::size_t k) const { return result_at(k); }
+        // The output index where the first result of the steps k.. on begins (LeastOf::kNone: none).
+        std::int64_t first_result_from(std::size_t k) const { return results_from(k); }
         std::string_view output() const { return out_.view(); }
 
       private:
@@ -197,6 +214,7 @@ class KeptReduction {
     bool holds_ = false;
     std::size_t work_ = 0;
     std::size_t calls_ = 0;
+    std::size_t generation_ = 0;
 };
 
 } // namespace Rlib::fast

@@ -152,6 +152,14 @@ struct Bookkeeping {
         bool made;
     };
     std::vector<Event> log;
+    // Digit factors, each with its "*", before the kept text used last, that passes put off since
+    // that text was reduced (see surely_overflows): certified_first..certified_end - 1, where
+    // certified_end is where the kept text began then (0: none); and whether the reduction of that
+    // kept text, as its generation tells, begins with a chain that overflows.
+    int certified_first = 0, certified_end = 0;
+    const KeptReduction* chain_of = nullptr;
+    std::size_t chain_generation = 0;
+    bool chain_overflows = false;
 
     void note_refused(int p) {
         if (refused[0] == p) return;
@@ -171,6 +179,14 @@ struct Bookkeeping {
         }
         if (refused[0] == 0) std::swap(refused[0], refused[1]);
         for (Slot& slot : slots) slot.follow(s);
+        if (certified_end != 0) {
+            if (s.last < certified_first) {
+                certified_first += s.delta();
+                certified_end += s.delta();
+            } else if (s.first < certified_end) {
+                certified_end = 0;
+            }
+        }
         if (put_off_leftmost == kNoneLeft || s.last < put_off_leftmost + put_off_shift) {
             put_off_shift += s.delta();
             return;
@@ -234,6 +250,7 @@ struct Bookkeeping {
     void change_first(txt::GapText& t, int p, char c) {
         t.replace(p, p, std::string_view(&c, 1));
         last_change = p + 1;
+        if (p >= certified_first && p < certified_end) certified_end = 0;
         for (Slot& slot : slots) {
             if (slot.first != p || slot.first > slot.last) continue;
             if (slot.front.empty()) {
@@ -696,6 +713,63 @@ bool QuietChains::quiet(const txt::GapText& t, const Bookkeeping& k, Inside in, 
     return true;
 }
 
+// Whether the inside `in` surely gives no result text: it is digit factors, each with its "*",
+// before the kept text used last, as kept, which gives none and whose reduction begins with a
+// product chain that overflows (KeptReduction::begins_with_overflowing_chain). With no "^" or "/"
+// operator the "*" class runs over the inside. Its factors chain at the start of the output, to a
+// value of at least 1, and of at least the kept text's first literal after the operator that takes
+// that literal (a literal of at most 13 digits is written back as it is). From there the inside's
+// operators are the kept chain's, with the same right operands, all positive: a product of
+// positive doubles, written with 13 digits and read back, does not get smaller when an operand gets
+// larger, so the inside's chain is at least the kept one at every operator and overflows at the
+// kept chain's "+Inf" at the latest. No operand reads back over the "f" of a "+Inf", so each
+// operator after it takes 0 as its left operand; with finite right operands up to the kept chain's
+// "+Inf" they write zeros, and the operator after that one takes 0 in both texts (nothing, in the
+// kept one) and writes the same. From there on the inside's reduction is the kept text's, which
+// gives no result text. The factors looked at by the last pass that took this way are not looked
+// at again.
+bool surely_overflows(const txt::GapText& t, Inside in, Bookkeeping& k) {
+    const Slot& s = k.slots.front();
+    if (!s.live() || !s.as_kept() || s.last != in.last || s.first <= in.first || s.outcome.result)
+        return false;
+    const KeptReduction* red = s.red.get();
+    if (k.chain_of != red || k.chain_generation != red->generation()) {
+        k.chain_of = red;
+        k.chain_generation = red->generation();
+        k.chain_overflows = red->begins_with_overflowing_chain(red->last_work() + 16);
+        k.certified_end = 0;
+    }
+    if (!k.chain_overflows) return false;
+    const bool known = k.certified_end == s.first && k.certified_first >= in.first;
+    const int end = known ? k.certified_first : s.first;
+    for (int p = in.first; p < end;) {
+        int q = p;
+        bool nonzero = false;
+        while (q < end && t.at(q) >= '0' && t.at(q) <= '9') {
+            nonzero = nonzero || t.at(q) != '0';
+            ++q;
+        }
+        if (q == p || q - p > 13 || !nonzero || q >= end || t.at(q) != '*') return false;
+        p = q + 1;
+    }
+    k.certified_first = in.first;
+    k.certified_end = s.first;
+    if constexpr (kCheckContracts) {
+        if (affordable(++k.checks, static_cast<std::size_t>(in.length()))) {
+            const std::uint16_t gerr = xxxx::GERR, reported = xxxx::reported_error;
+            const bool occurred = xxxx::ERR_OCC;
+            const std::string message = xxxx::FEJL;
+            const bool result = SIMPLE_OPERATION(t.span(in.first, in.last)).has_value();
+            xxxx::GERR = gerr;
+            xxxx::reported_error = reported;
+            xxxx::ERR_OCC = occurred;
+            xxxx::FEJL = message;
+            check(!result, "an inside whose product chain overflows", "it has a result text");
+        }
+    }
+    return true;
+}
+
 // Characters that, standing first in a parenthesis-free text, end its first summation term at
 // once (it is empty) and that no operator reads into an operand: such a text never gives a result
 // text, whatever the rest holds.
@@ -835,9 +909,11 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
         // A pass that only loses its parentheses, whose inside surely gives no result text: its
         // reduction only reports, and is put off while the kept reductions are costly (see Log).
         const bool put_off =
-            !name_before && !power_after && in.first <= in.last && INERT(t.at(in.first)) &&
-            !books.refused_in(in) && !books.slots.empty() &&
-            books.slots.front().red->last_work() > tuning::put_off_from.load(std::memory_order_relaxed);
+            !name_before && !power_after && in.first <= in.last && !books.refused_in(in) &&
+            !books.slots.empty() &&
+            ((INERT(t.at(in.first)) &&
+              books.slots.front().red->last_work() > tuning::put_off_from.load(std::memory_order_relaxed)) ||
+             surely_overflows(t, in, books));
         std::optional<std::string> reduced;
         left_reduced = !put_off;
         if (put_off) {
