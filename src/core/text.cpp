@@ -155,6 +155,21 @@ void EndsText::replace_front(std::size_t n, std::string_view s) {
     std::copy(s.begin(), s.end(), buf_.begin() + static_cast<std::ptrdiff_t>(begin_));
 }
 
+void EndsText::insert(std::size_t pos, std::string_view s) {
+    const std::size_t k = s.size();
+    const auto at = [&](std::size_t i) { return buf_.begin() + static_cast<std::ptrdiff_t>(i); };
+    if (pos < size() - pos) {
+        if (k > begin_) regrow(k + size() + 64, buf_.size() - end_);
+        std::copy(at(begin_), at(begin_ + pos), at(begin_ - k));
+        begin_ -= k;
+    } else {
+        if (k > buf_.size() - end_) regrow(begin_, k + size() + 64);
+        std::copy_backward(at(begin_ + pos), at(end_), at(end_ + k));
+        end_ += k;
+    }
+    std::copy(s.begin(), s.end(), at(begin_ + pos));
+}
+
 void EndsText::replace_back(std::size_t n, std::string_view s) {
     end_ -= n;
     if (s.size() > buf_.size() - end_) regrow(begin_, s.size() + size() + 64);

@@ -147,6 +147,9 @@ class EndsText {
     // The first (last) n characters become s.
     void replace_front(std::size_t n, std::string_view s);
     void replace_back(std::size_t n, std::string_view s);
+    // s goes in before character pos; the shorter side of the text moves to make room for it (s
+    // must not be a part of this text).
+    void insert(std::size_t pos, std::string_view s);
     void push_back(char c) {
         if (end_ < buf_.size())
             buf_[end_++] = c;
