@@ -51,6 +51,28 @@ class Quiet {
     std::string message_;
 };
 
+// With the contract checks: a class's new output shares with its old one what the claim says.
+void check_shared(std::string_view old_out, std::string_view new_out, const SharedParts& c) {
+    const auto within = [](std::int64_t at, std::int64_t length, std::string_view v) {
+        return at >= 0 && length >= 0 && at + length <= sz(v.size());
+    };
+    bool holds = within(0, c.start, old_out) && within(0, c.start, new_out) &&
+                 old_out.substr(0, ix(c.start)) == new_out.substr(0, ix(c.start));
+    const SharedPart& r = c.rest;
+    if (holds && r.any) {
+        holds = within(r.old_at, r.length, old_out) && within(r.new_at, r.length, new_out) && !r.from_start &&
+                old_out.substr(ix(r.old_at), ix(r.length)) == new_out.substr(ix(r.new_at), ix(r.length)) &&
+                (!r.to_end ||
+                 (r.old_at + r.length == sz(old_out.size()) && r.new_at + r.length == sz(new_out.size())));
+    }
+    if (!holds) {
+        contract_failed("kept reduction",
+                        "a class's output does not share what is claimed: " + std::to_string(c.start) +
+                            " characters at the start, " + std::to_string(r.length) + " from " +
+                            std::to_string(r.new_at) + " (kept from " + std::to_string(r.old_at) + ")");
+    }
+}
+
 } // namespace
 
 void Reports::push_front(std::int64_t id, std::uint16_t gerr, std::uint16_t reported) {
@@ -401,6 +423,79 @@ SharedPart KeptReduction::Stage::advance(std::string_view in, const SharedPart& 
     return next;
 }
 
+std::int64_t KeptReduction::Stage::copied_tail() const {
+    if (steps_.empty()) return sz(out_.size());
+    const std::size_t k = steps_.size() - 1;
+    return sz(out_.size()) - (readable_from(k) + 1 + sz(steps_[k].written.size()));
+}
+
+SharedParts KeptReduction::Stage::advance(std::string_view in, const SharedParts& c, char OPER, STRFUNC FUNC,
+                                          std::size_t& work) {
+    if (c.start < 1 && !c.rest.any) {
+        advance(in, SharedPart{}, OPER, FUNC, work);
+        return {};
+    }
+    // How many of the kept operators lie in each shared part: the run takes over the steps of one
+    // of them, and runs over the other afresh.
+    const std::size_t n = steps_.size();
+    const auto ops_below = [&](std::int64_t at) {
+        std::size_t a = 0, b = n;
+        while (a < b) {
+            const std::size_t mid = (a + b) / 2;
+            if (op(mid) < at)
+                a = mid + 1;
+            else
+                b = mid;
+        }
+        return a;
+    };
+    const std::size_t before = ops_below(c.start);
+    const std::size_t after = c.rest.any ? n - ops_below(c.rest.old_at) : 0;
+    const std::int64_t rest_copied = sz(in.size()) - c.start; // what the run over the rest goes over
+    bool by_start = c.start >= 1;
+    if (by_start && c.rest.any) by_start = before != after ? before > after : rest_copied <= c.rest.new_at;
+
+    // What the old output shows at its ends: a copy of the input before the first result and after
+    // the last one.
+    const std::int64_t old_size = sz(out_.size());
+    const std::int64_t old_tail = copied_tail();
+    const std::int64_t old_first = n > 0 ? std::min(results_from(0), old_size) : old_size;
+    // Characters only copied count as a character run over for every tuning::kCopied of them.
+    const std::size_t work_before = work;
+    const auto discount = [&](std::size_t copied) {
+        const std::size_t gone = std::min(work - work_before, copied);
+        work -= gone - gone / tuning::kCopied;
+    };
+    SharedParts next;
+    if (by_start) {
+        SharedPart start;
+        start.any = true;
+        start.length = c.start;
+        start.from_start = true;
+        const SharedPart got = advance(in, start, OPER, FUNC, work);
+        if (got.any && got.from_start) next.start = got.new_at + got.length;
+        // Both outputs end with a copy of their inputs' ends after their last results, and the
+        // inputs end alike for as long as the rest goes on to their ends.
+        if (c.rest.any && c.rest.to_end) {
+            const std::int64_t m = std::min({old_tail, copied_tail(), c.rest.length});
+            if (m > 0) next.rest = {true, sz(out_.size()) - m, old_size - m, m, true, false};
+            // With no operator there, the run over the rest only copied its end.
+            if (after == 0) discount(ix(c.rest.length));
+        }
+    } else {
+        SharedPart rest = c.rest;
+        rest.from_start = false;
+        next.rest = advance(in, rest, OPER, FUNC, work);
+        // Both outputs begin with a copy of their inputs up to their first results.
+        const std::int64_t new_first =
+            steps_.empty() ? sz(out_.size()) : std::min(results_from(0), sz(out_.size()));
+        next.start = std::max<std::int64_t>(0, std::min({c.start, old_first, new_first}));
+        // With no operator there, the run over the start only copied it.
+        if (before == 0) discount(ix(c.start));
+    }
+    return next;
+}
+
 void KeptReduction::Sum::Reading::pop_front() {
     reports.pop_front(first_id);
     ++first_id;
@@ -574,23 +669,66 @@ Outcome KeptReduction::reduce(std::string_view head, std::size_t from, std::size
         text_.assign(all);
     }
     work_ = 0;
+    number_text();
+    if constexpr (kCheckContracts) check_text();
+    c = stages_[0].advance(text_.view(), c, '^', YIX, work_);
+    c = stages_[1].advance(stages_[0].output(), c, '/', DIV_P, work_);
+    c = stages_[2].advance(stages_[1].output(), c, '*', MULT, work_);
+    return outcome_of(sum_.run(stages_[2].output(), c, work_));
+}
+
+Outcome KeptReduction::reduce_insert(std::size_t at, std::string_view inserted) {
+    const Quiet quiet;
+    if constexpr (kCheckContracts) {
+        check(holds_ && at > 0 && at < text_.size(), "kept reduction",
+              "the insertion point lies outside the kept text");
+    }
+    SharedParts c;
+    c.start = sz(at);
+    c.rest = {true, sz(at + inserted.size()), sz(at), sz(text_.size() - at), true, false};
+    text_.insert(at, inserted);
+    work_ = 0;
+    number_text();
+    if constexpr (kCheckContracts) check_text();
+    const bool check_parts = kCheckContracts && affordable(calls_ + 1, text_.size());
+    const char ops[] = {'^', '/', '*'};
+    const STRFUNC funcs[] = {YIX, DIV_P, MULT};
+    std::string old_out;
+    for (int s = 0; s < 3; ++s) {
+        if (check_parts) old_out = stages_[s].output();
+        c = stages_[s].advance(s == 0 ? text_.view() : stages_[s - 1].output(), c, ops[s], funcs[s], work_);
+        if (check_parts) check_shared(old_out, stages_[s].output(), c);
+    }
+    // The summation goes on as it read the start (or else the rest).
+    SharedPart read = c.rest;
+    if (c.start > 0) {
+        read = SharedPart{};
+        read.any = true;
+        read.length = c.start;
+        read.from_start = true;
+    }
+    return outcome_of(sum_.run(stages_[2].output(), read, work_));
+}
+
+void KeptReduction::number_text() {
     // Numbered across all the kept reductions of the thread: a reduction that now stands where
     // another stood, or a copy of one, tells its text apart by the number alone.
     static thread_local std::size_t reductions = 0;
     generation_ = ++reductions;
-    if constexpr (kCheckContracts) {
-        const std::string_view v = text_.view();
-        check(!v.empty() && v.front() != ' ' && v.back() != ' ', "kept reduction",
-              "the text is empty or not trimmed");
-        if (affordable(calls_ + 1, v.size())) {
-            for (char ch : v)
-                check(LEGAL_CHARS(ch), "kept reduction", "the text holds a character the reduction refuses");
-        }
+}
+
+void KeptReduction::check_text() const {
+    const std::string_view v = text_.view();
+    check(!v.empty() && v.front() != ' ' && v.back() != ' ', "kept reduction",
+          "the text is empty or not trimmed");
+    if (affordable(calls_ + 1, v.size())) {
+        for (char ch : v)
+            check(LEGAL_CHARS(ch), "kept reduction", "the text holds a character the reduction refuses");
     }
-    c = stages_[0].advance(text_.view(), c, '^', YIX, work_);
-    c = stages_[1].advance(stages_[0].output(), c, '/', DIV_P, work_);
-    c = stages_[2].advance(stages_[1].output(), c, '*', MULT, work_);
-    Outcome o = sum_.run(stages_[2].output(), c, work_);
+}
+
+Outcome KeptReduction::outcome_of(const Outcome& sum) {
+    Outcome o = sum;
     for (int s = 2; s >= 0; --s) {
         if (o.gerr == 0) o.gerr = stages_[s].reports().last_gerr();
         if (o.reported == 0) o.reported = stages_[s].reports().last_reported();

@@ -31,6 +31,14 @@ struct SharedPart {
     bool from_start = false;
 };
 
+// Where the input of a stage of the new text is the same as the input it last ran on, at both
+// ends: new[0, start) is old[0, start), and `rest` is another part they share (the new text is the
+// old one with characters inserted, or a part replaced, between the two).
+struct SharedParts {
+    std::int64_t start = 0;
+    SharedPart rest;
+};
+
 // What the steps of a stage, or the terms of a summation, left in the status, by their order:
 // the ones that set an error number and the ones that reported an error, in order. The status
 // after them all is set by the last of each.
@@ -90,6 +98,10 @@ class KeptReduction {
     // empty, and SIMPLE_OPERATION must accept every character of it. The status is left alone:
     // put_status puts what the outcome says on it, as the reduction would.
     Outcome reduce(std::string_view head, std::size_t from, std::size_t length, std::string_view tail);
+    // The new text: the kept text with `inserted` put in before its character `at` (0 < at < its
+    // length). Each class takes over its steps of the kept text's start and of its end, and runs
+    // over what the insertion changed between them.
+    Outcome reduce_insert(std::size_t at, std::string_view inserted);
     static void put_status(const Outcome& o);
 
     // The text of the last call (empty before the first).
@@ -123,6 +135,11 @@ class KeptReduction {
         // `work` counts the input characters run over afresh.
         SharedPart advance(std::string_view in, const SharedPart& c, char OPER, STRFUNC FUNC,
                            std::size_t& work);
+        // The same for an input that shares parts at both ends with the one the stage last ran on:
+        // it runs as sharing one of them (the one its kept operators lie in) and tells what the
+        // output shares at both ends.
+        SharedParts advance(std::string_view in, const SharedParts& c, char OPER, STRFUNC FUNC,
+                            std::size_t& work);
         // What a fresh run over `in` writes and records differs from what is kept: the first
         // difference, or the empty text.
         std::string differs_from_fresh(std::string_view in, char OPER, STRFUNC FUNC) const;
@@ -155,6 +172,9 @@ class KeptReduction {
         // The output index where the first result of the steps k.. on begins (the output before it
         // is as it was when step k began; the steps read from the character before it on).
         std::int64_t results_from(std::size_t k) const;
+        // How many characters end the output after the last result: a copy of the input's last
+        // characters (all of it when there is no step).
+        std::int64_t copied_tail() const;
 
         txt::EndsText out_;
         Ring<Step> steps_;
@@ -207,6 +227,12 @@ class KeptReduction {
     // With the contract checks: what a plain reduction of the text gives against the outcome, and
     // the kept runs against fresh ones (the calls are counted, to check long texts now and then).
     void check_outcome(const Outcome& o);
+    // Gives the new text its number (generation).
+    void number_text();
+    // With the contract checks: the new text is trimmed and the reduction accepts it.
+    void check_text() const;
+    // The classes' reports and the summation's outcome, as the reduction leaves them.
+    Outcome outcome_of(const Outcome& sum);
 
     txt::EndsText text_;
     Stage stages_[3];

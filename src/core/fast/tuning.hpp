@@ -67,6 +67,10 @@ inline constexpr std::size_t kMargin = 16;
 // further than it did then.
 inline constexpr std::size_t kOlderMargin = 24;
 
+// A kept reduction that takes an insertion copies, in each class, one of the parts it shares with
+// the kept text: so many characters copied count as one character run over.
+inline constexpr std::size_t kCopied = 1024;
+
 // How many characters a pass loop may compare to tell how far a kept text goes on as it begins,
 // for a text of `length` characters.
 inline constexpr std::int64_t compare_budget(std::int64_t length) {
