@@ -265,3 +265,38 @@ INSTANTIATE_TEST_SUITE_P(Texts, FastPassesOnOverflowingChains,
                                          "@9999999999999 SQRT(@5 !#", "@9999999999999 !#)^2",
                                          "2-(-@9999999999999 !#", "(0*@9999999999999 !#",
                                          "(1+@9999999999999 !#)", "@7 !#", "@5 @1E300 !#"));
+
+// Units wrapped around a core and never closed, before a fixed end that every level holds: each
+// level's inside is the one a unit back with a unit inserted where the units meet the fixed end.
+// Operators of a class on both sides of the insertion, chains that run on after it, terms of the
+// summation on both sides, signs and digits where the two meet, and reports in the fixed end.
+struct Insertion {
+    const char* core;
+    const char* open;
+    const char* close;
+};
+
+void PrintTo(const Insertion& i, std::ostream* os) {
+    *os << i.open << " " << i.core << " " << i.close;
+}
+
+class FastPassesOnInsertions : public testing::TestWithParam<Insertion> {};
+
+TEST_P(FastPassesOnInsertions, AgreeWithThePlainPasses) {
+    for (std::size_t length : {300, 700, 1500}) {
+        const Insertion& i = GetParam();
+        expect_agree(traps::detail::Maker(length).wrapped(i.core, i.open, i.close));
+        if (HasFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, FastPassesOnInsertions,
+                         testing::Values(Insertion{".E51!", "(1(%", "^^"}, Insertion{"2^3", "(1(^2*3", "^2"},
+                                         Insertion{"1/7", "(2(/3*5", "/7*1.5"},
+                                         Insertion{"1+1B", "(1(*2+3", "+4"},
+                                         Insertion{"5", "(1(*1.0/1.0", "^^"},
+                                         Insertion{"9^999", "(*(,(5", "O"}, Insertion{"1", "(-(+-5*", "*-2"},
+                                         Insertion{"0", "(2(/", "/0"}, Insertion{"1", "(11(%", "1"},
+                                         Insertion{"1", "*(5", "O"}, Insertion{"3!", "(2(*.5", "^-1*2"},
+                                         Insertion{".5", "(1(%", "%%"}, Insertion{"1", "(5(+", "*2+1"},
+                                         Insertion{"2", "(1E(-", "E5"}));

@@ -71,6 +71,12 @@ struct Slot {
     // Whether that was its last reduction: after a reduction from the start or afresh, resync_work
     // is older than the text it holds, and may be far short of what embedding in it costs now.
     bool resync_current = false;
+    // What its last reduction of an inside that was its text with characters inserted ran over
+    // afresh beyond those characters (kNoEstimate: none yet), and whether that was its last
+    // reduction.
+    static constexpr std::size_t kNoEstimate = std::numeric_limits<std::size_t>::max();
+    std::size_t insert_work = kNoEstimate;
+    bool inserted = false;
 
     bool live() const { return red && red->holds() && first <= last; }
     bool in(Inside in) const { return live() && first >= in.first && last <= in.last; }
@@ -117,6 +123,11 @@ struct Choice {
     std::string head_extra; // the changed first characters of the kept text, after the head
     std::size_t from = 0, length = 0;
     bool from_start = false; // the inside begins as the kept text does (the kept text is not in it)
+    // From the start and from the end: the inside is the kept text with the characters at
+    // inserted_first..inserted_last put in before its character `from` (tail_first is
+    // inserted_first).
+    bool insert = false;
+    int inserted_last = 0;
     std::size_t period = 0, repeat = 0;
     bool repeat_known = false;
 };
@@ -384,6 +395,45 @@ Choice Bookkeeping::choose(const txt::GapText& t, Inside in) {
             best.repeat_known = true;
             best_cost = start_cost;
         }
+        // When the kept text ends the inside, the inside is also the kept text with the head's
+        // length of characters inserted where the common start ends (inside[head, end) is the
+        // kept text, so what follows the insertion is the kept text's end from there). It costs the
+        // characters inserted and what the classes run over until they meet the kept runs again:
+        // what they did at the last insertion into this kept text (nothing is counted before the
+        // first, which is taken when that is less than the choice so far). Each class copies one
+        // of the two shared parts, so the kept text's end after the insertion must be long, as a
+        // kept inside is: for a short one the common start, which runs over it again and copies
+        // nothing, costs less. An insertion into another kept text than the one used last leaves
+        // that one as it is: when it was made by an insertion too, a unit of levels goes on with
+        // two chains of insertions side by side, and embedding in it would lose the one a unit
+        // back for the next level. Such an insertion is taken as a common start is; any other must
+        // cost no more than the choice so far (less, into the one used last).
+        const auto long_end = static_cast<std::size_t>(tuning::kept_from.load(std::memory_order_relaxed));
+        if (in.last != s.last || common >= size || size - common < long_end) continue;
+        const bool tried = s.insert_work != Slot::kNoEstimate;
+        const std::size_t insert_cost = head + (tried ? s.insert_work / kRuns : 0);
+        const bool keeps_a_chain = k != 0 && slots.front().inserted;
+        const bool take =
+            k == 0 || !tried ? insert_cost < best_cost
+            : keeps_a_chain
+                ? insert_cost <= (best.fresh || best.from_start ? best_cost : 2 * best_cost + margin)
+                : insert_cost <= best_cost;
+        if (take) {
+            best = Choice{};
+            best.slot = k;
+            best.fresh = false;
+            best.from_start = true;
+            best.insert = true;
+            best.head_last = in.first - 1;
+            best.tail_first = in.first + static_cast<int>(common);
+            best.inserted_last = best.tail_first + static_cast<int>(head) - 1;
+            best.from = common;
+            best.length = size;
+            best.period = head;
+            best.repeat = common;
+            best.repeat_known = true;
+            best_cost = insert_cost;
+        }
     }
     return best;
 }
@@ -417,7 +467,7 @@ std::optional<Outcome> reduce_kept(txt::GapText& t, Inside in, Bookkeeping& k) {
     const Choice c = k.choose(t, in);
     // The part of the inside that is kept text has been accepted: the rest is looked at.
     if (!accepted(t, in.first, c.fresh ? in.last : c.head_last, k) ||
-        (!c.fresh && !accepted(t, c.tail_first, in.last, k))) {
+        (!c.fresh && !accepted(t, c.tail_first, c.insert ? c.inserted_last : in.last, k))) {
         return std::nullopt;
     }
     if (c.fresh) {
@@ -459,6 +509,8 @@ std::optional<Outcome> reduce_kept(txt::GapText& t, Inside in, Bookkeeping& k) {
                 copy.repeat_known = from.repeat_known;
                 copy.resync_work = from.resync_work;
                 copy.resync_current = from.resync_current;
+                copy.insert_work = from.insert_work;
+                copy.inserted = from.inserted;
                 copy.outcome = from.outcome;
                 ++k.copies;
             }
@@ -470,6 +522,8 @@ std::optional<Outcome> reduce_kept(txt::GapText& t, Inside in, Bookkeeping& k) {
     Outcome o;
     if (c.fresh) {
         o = s.red->reduce(t.span(in.first, in.last), 0, 0, {});
+    } else if (c.insert) {
+        o = s.red->reduce_insert(c.from, t.view(c.tail_first, c.inserted_last, k.tail_scratch));
     } else {
         std::string& head = k.head_scratch;
         head.clear();
@@ -483,8 +537,11 @@ std::optional<Outcome> reduce_kept(txt::GapText& t, Inside in, Bookkeeping& k) {
         if (s.red->text() != t.view(in.first, in.last, scratch)) {
             contract_failed("a claim of what an inside shares with a kept text",
                             "the inside at " + std::to_string(in.first) + ".." + std::to_string(in.last) +
-                                (c.from_start ? " from the start" : " embedded") + ", " +
-                                std::to_string(c.length) + " characters kept from " + std::to_string(c.from));
+                                (c.insert       ? " with an insertion"
+                                 : c.from_start ? " from the start"
+                                                : " embedded") +
+                                ", " + std::to_string(c.length) + " characters kept from " +
+                                std::to_string(c.from));
         }
     }
     s.first = in.first;
@@ -498,6 +555,12 @@ std::optional<Outcome> reduce_kept(txt::GapText& t, Inside in, Bookkeeping& k) {
     s.outcome = o;
     if (c.fresh) s.resync_work = 0;
     s.resync_current = !c.fresh && !c.from_start;
+    if (c.fresh) s.insert_work = Slot::kNoEstimate;
+    s.inserted = c.insert;
+    if (c.insert) {
+        const std::size_t inserted = static_cast<std::size_t>(c.inserted_last - c.tail_first + 1);
+        s.insert_work = s.red->last_work() - std::min(s.red->last_work(), kRuns * inserted);
+    }
     if (!c.fresh && !c.from_start) {
         const std::size_t around =
             static_cast<std::size_t>(c.head_last - in.first + 1 + in.last - c.tail_first + 1);
