@@ -161,17 +161,18 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         {"unclosed_percent_before_products", m.wrapped("+", "(%", "%*")},
         {"wrapped_product_chain", m.wrapped("1", "(*1.1", "*1.1)")},
         // The first of these with a factor near one (1/1.01 in place of about 1/100): the product
-        // chain never reaches zero within the text, so that every other level runs it to the end
-        // of the repeated part.
-        {"unclosed_quotient_before_powers", m.wrapped(".E51!", "(1(*1.0/1.0", "^^"), false},
+        // chain never reaches zero within the text, so that every other level embedded in the
+        // level before would run it to the end of the repeated part; each is the level a unit
+        // back with a unit inserted before the fixed end.
+        {"unclosed_quotient_before_powers", m.wrapped(".E51!", "(1(*1.0/1.0", "^^")},
         // A unit of three levels whose product chain of halves begins with another factor at every
         // level (5, then .5): each level shares a long start with the one a unit back, which must
         // be chosen over embedding in the level before, whose chain runs until it underflows.
         {"unclosed_three_level_halves", m.fill("", "(*(,(5")},
-        // The same product chains before a long fixed end, or wrapped around a core with another
-        // unit on the other side (each level a unit back with one inserted before the fixed end, or
-        // with values another factor away from the level before at every operator): still costly.
-        {"wrapped_halves_before_suffixes", m.wrapped("1", "*(,(5", "O"), false},
+        // The same product chains before a long fixed end (each level a unit back with one
+        // inserted before the fixed end), or wrapped around a core with another unit on the other
+        // side (values another factor away from the level before at every operator: still costly).
+        {"wrapped_halves_before_suffixes", m.wrapped("1", "*(,(5", "O")},
         {"wrapped_halves_after_signs", m.wrapped("1", "+(", "*(,(5"), false},
         // Chains of fives that overflow: once a level's chain does, each next level only puts a
         // factor 5 in front, and its inside surely has no result text (it is put off, and the
