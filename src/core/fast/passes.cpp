@@ -406,13 +406,14 @@ Choice Bookkeeping::choose(const txt::GapText& t, Inside in) {
         // nothing, costs less. An insertion into another kept text than the one used last leaves
         // that one as it is: when it was made by an insertion too, a unit of levels goes on with
         // two chains of insertions side by side, and embedding in it would lose the one a unit
-        // back for the next level. Such an insertion is taken as a common start is; any other must
-        // cost no more than the choice so far (less, into the one used last).
+        // back for the next level. Such an insertion, when it costs no more than a kept inside is
+        // long, is taken as a common start is; any other must cost no more than the choice so far
+        // (less, into the one used last).
         const auto long_end = static_cast<std::size_t>(tuning::kept_from.load(std::memory_order_relaxed));
         if (in.last != s.last || common >= size || size - common < long_end) continue;
         const bool tried = s.insert_work != Slot::kNoEstimate;
         const std::size_t insert_cost = head + (tried ? s.insert_work / kRuns : 0);
-        const bool keeps_a_chain = k != 0 && slots.front().inserted;
+        const bool keeps_a_chain = k != 0 && slots.front().inserted && insert_cost <= long_end;
         const bool take =
             k == 0 || !tried ? insert_cost < best_cost
             : keeps_a_chain
