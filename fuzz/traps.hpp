@@ -187,6 +187,15 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         // that no level reports on: slow at a few thousand characters (the chain's values stay
         // apart from level to level), fast at the input limit (where the chain underflows to zero).
         {"unclosed_doublings_before_percent_products", m.runs({"2(*", "9*1%*"}), false},
+        // Unclosed units of three levels ("(*", "(9", "(%") before a long run of "PI%*" (or "PI*"):
+        // a product chain runs through the repeated part (about 0.09 a unit), and every level puts
+        // one factor more (0.09, 0.01 or 9) in front of that of the level it is embedded in, so
+        // that their values stay apart until both underflow, some 310 units (620 operators) in:
+        // linear, but about 7,000 characters run again at each of the 9,800 levels. Every level is
+        // reduced: the "(9" levels in the passes, the others put off and, with "PI%*" (no level
+        // reports anything), made by the walk at the end.
+        {"unclosed_nine_hundredths_before_pi_percents", m.wrapped(" ", "(*(9(%", "PI%*"), false},
+        {"unclosed_nine_hundredths_before_pi_products", m.wrapped("1", "(*(9(%", "PI*"), false},
     };
 }
 
