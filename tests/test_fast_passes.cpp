@@ -300,3 +300,22 @@ INSTANTIATE_TEST_SUITE_P(Units, FastPassesOnInsertions,
                                          Insertion{"1", "*(5", "O"}, Insertion{"3!", "(2(*.5", "^-1*2"},
                                          Insertion{".5", "(1(%", "%%"}, Insertion{"1", "(5(+", "*2+1"},
                                          Insertion{"2", "(1E(-", "E5"}));
+
+// Units of three levels never closed, before a run of the constant with percents, whose product
+// chain runs through the units (a factor 9 and two to four percents a unit): the insertions of a
+// unit before the fixed end run the units again and cost more at every level, and give way to
+// embedding again once they cost twice what the first of them did (at 3,000 characters).
+class FastPassesOnInsertionsGivingWay : public testing::TestWithParam<Insertion> {};
+
+TEST_P(FastPassesOnInsertionsGivingWay, AgreeWithThePlainPasses) {
+    for (std::size_t length : {1500, 3000}) {
+        const Insertion& i = GetParam();
+        expect_agree(traps::detail::Maker(length).wrapped(i.core, i.open, i.close));
+        if (HasFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, FastPassesOnInsertionsGivingWay,
+                         testing::Values(Insertion{" ", "(*(9(%%%%", "PI%%%%*"},
+                                         Insertion{" ", "(*(9(%%", "PI%%*"},
+                                         Insertion{"1", "(*(9(%%%", "PI%%%*"}));

@@ -77,6 +77,10 @@ struct Slot {
     static constexpr std::size_t kNoEstimate = std::numeric_limits<std::size_t>::max();
     std::size_t insert_work = kNoEstimate;
     bool inserted = false;
+    // What the first insertion into it since it was last embedded (or made afresh) ran over
+    // (kNoEstimate: none since). While insertions are taken, resync_work is not measured again:
+    // when they have come to cost twice that, embedding is tried again (see choose).
+    std::size_t insert_work_first = kNoEstimate;
 
     bool live() const { return red && red->holds() && first <= last; }
     bool in(Inside in) const { return live() && first >= in.first && last <= in.last; }
@@ -353,8 +357,16 @@ Choice Bookkeeping::choose(const txt::GapText& t, Inside in) {
         const std::size_t around = head + static_cast<std::size_t>(in.last - s.last);
         const std::size_t size = s.red->text().size();
         // Embedded in the kept text used last (it holds the others); each class and the summation
-        // run over the characters around it.
-        const std::size_t embed_cost = around + s.resync_work / kRuns;
+        // run over the characters around it. After insertions into it, its estimate is as old as
+        // the last embedding, and one level that ran long then (a chain whose zeros change sign
+        // there runs to the end once) would keep the insertions on however much they come to
+        // cost: once they cost twice what the first of them did, embedding is taken as costing
+        // what the last one did (the insertion, at the same cost, then gives way) and measured.
+        std::size_t resync = s.resync_work;
+        if (!s.resync_current && s.inserted && s.insert_work_first != Slot::kNoEstimate &&
+            s.insert_work > 2 * s.insert_work_first)
+            resync = std::min(resync, s.insert_work);
+        const std::size_t embed_cost = around + resync / kRuns;
         if (k == 0 && embed_cost <= best_cost) {
             best = Choice{};
             best.slot = k;
@@ -512,6 +524,7 @@ std::optional<Outcome> reduce_kept(txt::GapText& t, Inside in, Bookkeeping& k) {
                 copy.resync_current = from.resync_current;
                 copy.insert_work = from.insert_work;
                 copy.inserted = from.inserted;
+                copy.insert_work_first = from.insert_work_first;
                 copy.outcome = from.outcome;
                 ++k.copies;
             }
@@ -561,6 +574,9 @@ std::optional<Outcome> reduce_kept(txt::GapText& t, Inside in, Bookkeeping& k) {
     if (c.insert) {
         const std::size_t inserted = static_cast<std::size_t>(c.inserted_last - c.tail_first + 1);
         s.insert_work = s.red->last_work() - std::min(s.red->last_work(), kRuns * inserted);
+        if (s.insert_work_first == Slot::kNoEstimate) s.insert_work_first = s.insert_work;
+    } else if (!c.from_start) {
+        s.insert_work_first = Slot::kNoEstimate;
     }
     if (!c.fresh && !c.from_start) {
         const std::size_t around =
