@@ -7,10 +7,13 @@
 // (TAVRENOS_CHECK_CONTRACTS).
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Rlib.hpp"
+#include "fast/stream.hpp"
 #include "fast/tuning.hpp"
 #include "harness.hpp"
 #include "shapes.hpp"
@@ -319,3 +322,79 @@ INSTANTIATE_TEST_SUITE_P(Units, FastPassesOnInsertionsGivingWay,
                          testing::Values(Insertion{" ", "(*(9(%%%%", "PI%%%%*"},
                                          Insertion{" ", "(*(9(%%", "PI%%*"},
                                          Insertion{"1", "(*(9(%%%", "PI%%%*"}));
+
+// Levels of signs wrapped around a product chain, so that each operator of the chain takes one
+// sign more of the run into its left operand: runs of one sign and of both, chains of halves and
+// of quotients, and runs longer than the chain.
+class FastPassesOnSignRunsBeforeChains : public testing::TestWithParam<std::vector<const char*>> {};
+
+TEST_P(FastPassesOnSignRunsBeforeChains, AgreeWithThePlainPasses) {
+    const auto& p = GetParam();
+    expect_agree(traps::detail::Maker(1200).wrapped(p[0], p[1], p[2]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, FastPassesOnSignRunsBeforeChains,
+                         testing::Values(std::vector<const char*>{"1", "-(", "*(,(5"},
+                                         std::vector<const char*>{"1", "+(-(", "*(,(5"},
+                                         std::vector<const char*>{"1", "+(", "*(5"},
+                                         std::vector<const char*>{"2", "+(", "/(,(5"},
+                                         std::vector<const char*>{"1*.5*.5", "+(", ")"},
+                                         std::vector<const char*>{"1", "2*+(", "*(,(5"},
+                                         std::vector<const char*>{"-1", "+(", "*(,(5"},
+                                         std::vector<const char*>{"1", "+(", "*-(,(5"}));
+
+namespace {
+
+struct RunCase {
+    std::string in;
+    char OPER;
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) {
+    *os << "'" << c.in.substr(0, 60) << "'";
+}
+
+} // namespace
+
+// What each step of an operator class records of what it wrote: from the character before the
+// run of signs in front of its result (as far back as the input left lets later operators read),
+// to the end of the result, as the output holds it after that step. Runs of one sign are held as
+// their length, and found once for the steps that take one sign of them each.
+class StepTexts : public testing::TestWithParam<RunCase> {};
+
+TEST_P(StepTexts, HoldTheOutputFromWhereLaterStepsRead) {
+    const RunCase& c = GetParam();
+    const std::string_view in = c.in;
+    std::string out(1, in[0]);
+    std::vector<Rlib::fast::Step> steps;
+    std::vector<std::string> states; // the output at the first state and after each operator
+    Rlib::fast::run(out, in, 1, 1, c.OPER, c.OPER == '*' ? Rlib::MULT : Rlib::DIV_P, steps,
+                    [&](const std::string& o, std::size_t) {
+                        states.push_back(o);
+                        return false;
+                    });
+    ASSERT_EQ(states.size(), steps.size() + 1);
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        const Rlib::fast::Step& s = steps[k];
+        const std::string& o = states[k + 1];
+        const auto first = static_cast<std::size_t>(s.result_at);
+        const std::size_t readable_signs = in.size() - static_cast<std::size_t>(s.end) + 2;
+        std::size_t j = first;
+        while (j > 0 && first - j < readable_signs && txt::is_sign(o[j - 1])) --j;
+        EXPECT_EQ(s.readable_from, static_cast<std::int64_t>(j) - 1) << "step " << k;
+        EXPECT_EQ(s.written.str(), o.substr(j)) << "step " << k;
+        EXPECT_EQ(s.written.size(), o.size() - j) << "step " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, StepTexts,
+    testing::Values(RunCase{"++++1*.5*.5*.5*.5*.5*.5", '*'}, RunCase{"--1*2*3*4*5", '*'},
+                    RunCase{"+-+-+1*.5*.5*.5*.5*.5", '*'}, RunCase{"+++++++++1*2", '*'},
+                    RunCase{"1-+++2*.5*.5*.5*.5", '*'}, RunCase{"++2*.5+++3*.5*.5*.5", '*'},
+                    RunCase{"+++.5*-2*-2*-2*-2", '*'}, RunCase{"++++8/2/2/2/2/2", '/'},
+                    RunCase{"+++1*.5*.5/++2*.5*.5", '*'},
+                    RunCase{std::string(40, '+') + "1" + traps::detail::repeat("*.5", 50), '*'},
+                    RunCase{std::string(40, '-') + "1" + traps::detail::repeat("*.5", 50), '*'},
+                    RunCase{traps::detail::repeat("+-", 20) + "1" + traps::detail::repeat("*.5", 50), '*'},
+                    RunCase{std::string(60, '+') + "1" + traps::detail::repeat("*.5", 10), '*'}));

@@ -803,7 +803,7 @@ std::string KeptReduction::Stage::differs_from_fresh(std::string_view in, char O
         const Step& f = fresh[k];
         // A kept step holds of what it wrote the part that it and the later steps read: a part of
         // what it wrote back to the run of signs in front of its result.
-        const std::string_view w = steps_[k].written.view(), fw = f.written.view();
+        const std::string w = steps_[k].written.str(), fw = f.written.str();
         const bool written_part =
             readable_from(k) >= f.readable_from && w.size() <= fw.size() && fw.ends_with(w) &&
             readable_from(k) + 1 + sz(w.size()) == f.readable_from + 1 + sz(f.written.size());

@@ -22,14 +22,21 @@ namespace Rlib::fast {
 
 // What a step wrote that later steps read: a literal and the signs before it, so mostly short
 // enough to be held in place (a step that allocated was a large part of its cost). It is small, as
-// the kept steps of a long text are many.
+// the kept steps of a long text are many. A run of one sign in front is held as its length: the
+// steps of a product chain after a long run of signs each write the run again, one sign shorter.
 class StepText {
   public:
     StepText() = default;
     explicit StepText(std::string_view s) { assign(s); }
-    StepText(const StepText& other) { assign(other.view()); }
+    // `signs` times the sign `sign`, then s.
+    StepText(char sign, std::size_t signs, std::string_view s) {
+        assign(s);
+        sign_ = sign;
+        signs_ = static_cast<std::uint16_t>(signs);
+    }
+    StepText(const StepText& other) { copy(other); }
     StepText& operator=(const StepText& other) {
-        if (this != &other) assign(other.view());
+        if (this != &other) copy(other);
         return *this;
     }
     // A text moved from is empty.
@@ -40,6 +47,25 @@ class StepText {
     }
     ~StepText() = default;
 
+    // The longest run of one sign held as its length.
+    static constexpr std::size_t kLongestRun = UINT16_MAX;
+
+    std::size_t size() const { return signs_ + size_; }
+    char operator[](std::size_t k) const { return k < signs_ ? sign_ : rest()[k - signs_]; }
+    // Takes away the first n characters.
+    void drop_front(std::size_t n) {
+        if (n <= signs_) {
+            signs_ = static_cast<std::uint16_t>(signs_ - n);
+            return;
+        }
+        n -= signs_;
+        signs_ = 0;
+        assign(rest().substr(n));
+    }
+    std::string str() const { return std::string(signs_, sign_).append(rest()); }
+
+  private:
+    std::string_view rest() const { return {size_ <= kInPlace ? in_place_ : long_.get(), size_}; }
     void assign(std::string_view s) {
         if (s.size() <= kInPlace) {
             if (!s.empty()) std::memmove(in_place_, s.data(), s.size());
@@ -50,23 +76,27 @@ class StepText {
             long_ = std::move(copy);
         }
         size_ = static_cast<std::uint32_t>(s.size());
+        signs_ = 0;
     }
-    std::string_view view() const { return {size_ <= kInPlace ? in_place_ : long_.get(), size_}; }
-    std::size_t size() const { return size_; }
-    char operator[](std::size_t k) const { return view()[k]; }
-    // Takes away the first n characters.
-    void drop_front(std::size_t n) { assign(view().substr(n)); }
-
-  private:
+    void copy(const StepText& other) {
+        assign(other.rest());
+        sign_ = other.sign_;
+        signs_ = other.signs_;
+    }
     void take(StepText& other) noexcept {
         size_ = other.size_;
+        signs_ = other.signs_;
+        sign_ = other.sign_;
         if (size_ <= kInPlace && size_ > 0) std::memcpy(in_place_, other.in_place_, size_);
         long_ = std::move(other.long_);
         other.size_ = 0;
+        other.signs_ = 0;
     }
 
-    static constexpr std::size_t kInPlace = 28;
+    static constexpr std::size_t kInPlace = 25;
     std::uint32_t size_ = 0;
+    std::uint16_t signs_ = 0;
+    char sign_ = '+';
     char in_place_[kInPlace];
     std::unique_ptr<char[]> long_; // a text longer than kInPlace
 };
@@ -152,6 +182,17 @@ template <class Out, class AtState>
 bool run(Out& out, std::string_view in, std::size_t i, std::size_t entry, char OPER, STRFUNC FUNC,
          std::vector<Step>& steps, AtState&& at_state, OperatorMemo* memo = nullptr) {
     const std::size_t n = in.size();
+    // The run of one sign found last before a result: out[from, to) is `sign` repeated, and
+    // whole when the character before it is no sign (or it begins the output). Each step
+    // rewrites the output only from where its left operand begins, so what lies below that
+    // stays known; a product chain that takes one sign of a long run into each left operand
+    // then walks over the run once, not at every step.
+    struct {
+        bool known = false;
+        std::size_t from = 0, to = 0;
+        char sign = '+';
+        bool whole = false;
+    } signs;
     if (i >= entry && at_state(out, i)) return true;
     while (i + 1 < n) { // the last character is never an operator
         if (in[i] != OPER) {
@@ -200,12 +241,29 @@ bool run(Out& out, std::string_view in, std::size_t i, std::size_t entry, char O
         // back over the run of signs in front of the result, one sign each, and look at the
         // character before it. Each takes one input character at least: a longer run is read
         // back no further than the input left allows.
-        std::size_t j = first;
         const std::size_t readable_signs = n - e + 2;
-        while (j > 0 && first - j < readable_signs && txt::is_sign(out[j - 1])) --j;
+        const std::size_t lowest = first - std::min(first, readable_signs); // the walk goes no lower
+        std::size_t j = first;
+        if (signs.known && signs.from <= first && first <= signs.to &&
+            (signs.whole || lowest >= signs.from)) {
+            // In the run found before an earlier result of this run: the output below that
+            // result is as it was then.
+            j = std::max(lowest, signs.from);
+            signs.to = first;
+        } else {
+            bool one_sign = true;
+            while (j > lowest && txt::is_sign(out[j - 1])) {
+                one_sign = one_sign && out[j - 1] == out[first - 1];
+                --j;
+            }
+            signs = {j < first && one_sign, j, first, j < first ? out[j] : '+',
+                     j == 0 || !txt::is_sign(out[j - 1])};
+        }
         const std::int64_t from = j > 0 ? static_cast<std::int64_t>(j) - 1 : -1;
         steps.push_back({static_cast<std::int64_t>(i), static_cast<std::int64_t>(e), from,
-                         StepText(whole(out).substr(static_cast<std::size_t>(from + 1))),
+                         signs.known && first - j <= StepText::kLongestRun
+                             ? StepText(signs.sign, first - j, whole(out).substr(first))
+                             : StepText(whole(out).substr(j)),
                          static_cast<std::int64_t>(first), xxxx::GERR, xxxx::reported_error});
         i = e;
         if (i >= entry && at_state(out, i)) return true;
