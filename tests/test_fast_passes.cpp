@@ -325,7 +325,8 @@ INSTANTIATE_TEST_SUITE_P(Units, FastPassesOnInsertionsGivingWay,
 
 // Levels of signs wrapped around a product chain, so that each operator of the chain takes one
 // sign more of the run into its left operand: runs of one sign and of both, chains of halves and
-// of quotients, and runs longer than the chain.
+// of quotients, runs longer than the chain, and chains whose operators report (an operand the
+// reader refuses, a division by zero, a factor that overflows).
 class FastPassesOnSignRunsBeforeChains : public testing::TestWithParam<std::vector<const char*>> {};
 
 TEST_P(FastPassesOnSignRunsBeforeChains, AgreeWithThePlainPasses) {
@@ -341,7 +342,10 @@ INSTANTIATE_TEST_SUITE_P(Shapes, FastPassesOnSignRunsBeforeChains,
                                          std::vector<const char*>{"1*.5*.5", "+(", ")"},
                                          std::vector<const char*>{"1", "2*+(", "*(,(5"},
                                          std::vector<const char*>{"-1", "+(", "*(,(5"},
-                                         std::vector<const char*>{"1", "+(", "*-(,(5"}));
+                                         std::vector<const char*>{"1", "+(", "*-(,(5"},
+                                         std::vector<const char*>{"1B", "+(", "*(,(5"},
+                                         std::vector<const char*>{"1", "+(", "*(2/0"},
+                                         std::vector<const char*>{"1", "+(", "*(,(5E999"}));
 
 namespace {
 

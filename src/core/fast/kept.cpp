@@ -164,9 +164,14 @@ void LeastOf::clear() {
 
 std::int64_t KeptReduction::Stage::results_from(std::size_t k) const {
     // The ids set are those of the steps kept: from the first, the least of them all.
-    const std::int64_t least = k == 0 ? results_at_.least_of_all()
-                                      : results_at_.least(first_id_ + sz(k), first_id_ + sz(steps_.size()));
-    return least == LeastOf::kNone ? LeastOf::kNone : least + out_off_;
+    const std::int64_t from = first_id_ + sz(k), to = first_id_ + sz(steps_.size());
+    if (to <= split_ || from >= split_) {
+        const std::int64_t least = k == 0 ? results_at_.least_of_all() : results_at_.least(from, to);
+        return least == LeastOf::kNone ? LeastOf::kNone : least + off_of(from);
+    }
+    const std::int64_t front = results_at_.least(from, split_), back = results_at_.least(split_, to);
+    return std::min(front == LeastOf::kNone ? LeastOf::kNone : front + front_off_,
+                    back == LeastOf::kNone ? LeastOf::kNone : back + out_off_);
 }
 
 // A state of the new run that is a state of the old one, and how far the old run goes on.
@@ -180,10 +185,33 @@ struct KeptReduction::Stage::Resync {
     bool to_the_end = false;       // the stretch is the rest of the run
     std::string state_rest;        // the state's output at the stretch's end, from kept_end on
     std::int64_t met_at = 0;       // the new input index of the state
+    // Met under signs: the new output is the old one with a run of signs before it (where the old
+    // run's later steps read the start of the text). The old steps first_step .. under_end - 1
+    // write after the start and read nothing of the signs: they are taken over, moved right by
+    // under_shift. From the state before old step under_end (at old input index under_input, its
+    // new output under_state) the new run goes on afresh until it meets the old one again.
+    bool under_signs = false;
+    std::size_t under_end = 0;
+    std::int64_t under_shift = 0, under_input = 0;
+    std::string under_state;
 };
 
+std::int64_t KeptReduction::Stage::results_between(std::size_t a, std::size_t b) const {
+    const std::int64_t from = first_id_ + sz(a), to = first_id_ + sz(b);
+    std::int64_t best = LeastOf::kNone;
+    if (from < std::min(to, split_)) {
+        const std::int64_t front = results_at_.least(from, std::min(to, split_));
+        if (front != LeastOf::kNone) best = front + front_off_;
+    }
+    if (std::max(from, split_) < to) {
+        const std::int64_t back = results_at_.least(std::max(from, split_), to);
+        if (back != LeastOf::kNone) best = std::min(best, back + out_off_);
+    }
+    return best;
+}
+
 bool KeptReduction::Stage::meets(std::string_view in, const SharedPart& c, std::string_view out,
-                                 std::int64_t i, std::size_t& cursor, Resync& r) const {
+                                 std::int64_t i, std::size_t& cursor, Resync& r, bool* under_signs) const {
     const std::int64_t at = i - c.new_at + c.old_at; // the same place in the old input
     if (at < 1 || (at < c.old_at && !c.from_start) || at > c.old_at + c.length) return false;
     const std::int64_t hi = c.to_end ? kNever : c.old_at + c.length - 1; // the old run may read below hi
@@ -246,6 +274,11 @@ bool KeptReduction::Stage::meets(std::string_view in, const SharedPart& c, std::
         if (mine_stops && theirs_stops) {
             window = first_read + 1; // from here on the outputs are the same
         } else if (mine < 0 || first_read < 0 || theirs != static_cast<unsigned char>(out[ix(mine)])) {
+            // The old run's later steps read the start of its output, where the new output has a
+            // sign: the new text may have a longer run of signs in front.
+            if (under_signs != nullptr && !*under_signs && first_read < 0 && mine >= 0 &&
+                txt::is_sign(out[ix(mine)]))
+                return meets_under_signs(in, c, out, i, q, at, hi, r, *under_signs);
             return false;
         }
     }
@@ -303,11 +336,65 @@ bool KeptReduction::Stage::meets(std::string_view in, const SharedPart& c, std::
     return true;
 }
 
+bool KeptReduction::Stage::meets_under_signs(std::string_view in, const SharedPart& c, std::string_view out,
+                                             std::int64_t i, std::size_t q, std::int64_t at, std::int64_t hi,
+                                             Resync& r, bool& tried) const {
+    // The new output ends in the whole old output at the state (what step q - 1 wrote, from the
+    // start, and the input copied since), after a sign. The old steps that write after the start
+    // stop their scans at a character of the old output and read nothing below it: they are the
+    // new run's steps too, moved right. The first that writes at the start may take a sign into
+    // its left operand; the new run goes on from the state before it, which is rebuilt from what
+    // the step before it wrote. Looked at once a run.
+    const std::size_t n = steps_.size();
+    const bool has_last = q > 0;
+    const std::int64_t d_in = c.new_at - c.old_at;
+    const std::int64_t copied_from = has_last ? end(q - 1) : 0;
+    if ((has_last && readable_from(q - 1) >= 0) ||
+        (copied_from < c.old_at && !c.from_start && copied_from < at))
+        return false;
+    const std::size_t written = has_last ? steps_[q - 1].written.size() : 0;
+    const std::int64_t length_at = sz(written) + (at - copied_from);
+    if (length_at >= sz(out.size())) return false;
+    tried = true;
+    // Found by halving: the least result place of the old steps from q grows no smaller.
+    std::size_t a = q + 1, b = n;
+    while (a < b) {
+        const std::size_t mid = (a + b) / 2;
+        if (results_between(q, mid + 1) <= 0)
+            b = mid;
+        else
+            a = mid + 1;
+    }
+    const std::size_t e = a;
+    if (e >= n || results_between(q, e) <= 0) return false;
+    if (end(e - 1) >= hi) return false; // the steps taken over read shared input only
+    const std::int64_t input_e = std::min(op(e), hi);
+    const std::int64_t copied_e = end(e - 1);
+    if (input_e <= at || readable_from(e - 1) >= 0 ||
+        (copied_e < c.old_at && !c.from_start && copied_e < input_e) ||
+        sz(steps_[e - 1].written.size()) + (input_e - copied_e) > tuning::kUnderSignsState)
+        return false;
+    const std::string_view mine = out.substr(out.size() - ix(length_at));
+    if (has_last && !steps_[q - 1].written.equals(mine.substr(0, written))) return false;
+    if (mine.substr(written) != in.substr(ix(copied_from + d_in), ix(at - copied_from))) return false;
+    r = Resync{};
+    r.under_signs = true;
+    r.first_step = q;
+    r.under_end = e;
+    r.met_at = i;
+    r.under_shift = sz(out.size()) - length_at;
+    r.under_input = input_e;
+    r.under_state.assign(out.substr(0, ix(r.under_shift)));
+    r.under_state += steps_[e - 1].written.str();
+    r.under_state += in.substr(ix(copied_e + d_in), ix(input_e - copied_e));
+    return true;
+}
+
 void KeptReduction::Stage::push_front(Step&& s) {
     s.op -= in_off_;
     s.end -= in_off_;
-    s.readable_from -= out_off_;
-    s.result_at -= out_off_;
+    s.readable_from -= off_of(first_id_ - 1);
+    s.result_at -= off_of(first_id_ - 1);
     --first_id_;
     reports_.push_front(first_id_, s.gerr, s.reported);
     results_at_.set(first_id_, s.result_at);
@@ -317,8 +404,8 @@ void KeptReduction::Stage::push_front(Step&& s) {
 void KeptReduction::Stage::push_back(Step&& s) {
     s.op -= in_off_;
     s.end -= in_off_;
-    s.readable_from -= out_off_;
-    s.result_at -= out_off_;
+    s.readable_from -= off_of(first_id_ + sz(steps_.size()));
+    s.result_at -= off_of(first_id_ + sz(steps_.size()));
     reports_.push_back(first_id_ + sz(steps_.size()), s.gerr, s.reported);
     results_at_.set(first_id_ + sz(steps_.size()), s.result_at);
     steps_.push_back(std::move(s));
@@ -342,21 +429,26 @@ void KeptReduction::Stage::restart(std::string_view out, std::vector<Step>& step
     steps_.clear();
     reports_.clear();
     results_at_.clear();
-    in_off_ = out_off_ = first_id_ = 0;
+    in_off_ = out_off_ = front_off_ = first_id_ = 0;
+    split_ = INT64_MIN;
     for (auto& s : steps) push_back(std::move(s));
     for (std::size_t k = 0; k < steps_.size(); ++k) trim(k);
 }
 
 void KeptReduction::Stage::trim(std::size_t k) {
     Step& s = steps_[k];
-    // Stored less out_off_, like the values of results_at_.
-    const std::int64_t later = k + 1 < steps_.size()
-                                   ? results_at_.least(first_id_ + sz(k) + 1, first_id_ + sz(steps_.size()))
-                                   : LeastOf::kNone;
-    const std::int64_t from = std::min(s.result_at, later) - 1;
-    if (from <= s.readable_from) return;
-    s.written.drop_front(ix(from - s.readable_from));
-    s.readable_from = from;
+    const std::int64_t later = k + 1 < steps_.size() ? results_from(k + 1) : LeastOf::kNone;
+    const std::int64_t from = std::min(result_at(k), later) - 1;
+    if (from <= readable_from(k)) return;
+    s.written.drop_front(ix(from - readable_from(k)));
+    s.readable_from = from - off_at(k);
+}
+
+void KeptReduction::Stage::restore(std::size_t k, std::int64_t from_off, std::int64_t to_off) {
+    Step& s = steps_[k];
+    s.readable_from += from_off - to_off;
+    s.result_at += from_off - to_off;
+    results_at_.set(first_id_ + sz(k), s.result_at);
 }
 
 SharedPart KeptReduction::Stage::advance(std::string_view in, const SharedPart& c, char OPER, STRFUNC FUNC,
@@ -374,9 +466,13 @@ SharedPart KeptReduction::Stage::advance(std::string_view in, const SharedPart& 
         // state of the old run (the old run began at its second character).
         const auto entry = ix(std::max({c.new_at, c.new_at - c.old_at + 1, std::int64_t{1}}));
         std::size_t cursor = kUnset;
+        bool under_signs = false;
         met = run(
             pre, in, 1, entry, OPER, FUNC, fresh,
-            [&](const std::string& o, std::size_t i) { return meets(in, c, o, sz(i), cursor, r); }, &memo_);
+            [&](const std::string& o, std::size_t i) {
+                return meets(in, c, o, sz(i), cursor, r, &under_signs);
+            },
+            &memo_);
     } else {
         run(pre, in, 1, kUnset, OPER, FUNC, fresh, ToTheEnd{}, &memo_);
     }
@@ -385,6 +481,7 @@ SharedPart KeptReduction::Stage::advance(std::string_view in, const SharedPart& 
         restart(pre, fresh);
         return {};
     }
+    if (r.under_signs) return advance_under_signs(in, c, OPER, FUNC, work, r);
     work += ix(r.met_at) + (r.to_the_end ? 0 : in.size() - ix(r.input_end + c.new_at - c.old_at));
 
     // pre is the new output up to the state; its last state_length - window characters are the
@@ -397,6 +494,7 @@ SharedPart KeptReduction::Stage::advance(std::string_view in, const SharedPart& 
     for (std::size_t k = 0; k < r.first_step; ++k) pop_front();
     in_off_ += d_in;
     out_off_ += d_out;
+    front_off_ += d_out;
     const std::size_t fresh_steps = fresh.size();
     for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) push_front(std::move(*it));
     SharedPart next;
@@ -493,6 +591,114 @@ SharedParts KeptReduction::Stage::advance(std::string_view in, const SharedParts
         // With no operator there, the run over the start only copied it.
         if (before == 0) discount(ix(c.start));
     }
+    return next;
+}
+
+SharedPart KeptReduction::Stage::advance_under_signs(std::string_view in, const SharedPart& c, char OPER,
+                                                     STRFUNC FUNC, std::size_t& work, const Resync& r) {
+    std::vector<Step>& fresh = scratch_steps_; // the new steps before the state where the runs met
+    const std::int64_t d_in = c.new_at - c.old_at;
+    const std::size_t q = r.first_step, e = r.under_end;
+    // From the state before old step e the new run goes on afresh until it meets the old one.
+    std::string& out = scratch_under_;
+    out.assign(r.under_state);
+    std::vector<Step>& between = scratch_between_;
+    between.clear();
+    Resync r2;
+    std::size_t cursor = kUnset;
+    const auto start = ix(r.under_input + d_in);
+    const bool met = run(
+        out, in, start, start, OPER, FUNC, between,
+        [&](const std::string& o, std::size_t i) { return meets(in, c, o, sz(i), cursor, r2, nullptr); },
+        &memo_);
+    // The new steps between the two states stand for the old ones there, one for one: every
+    // operator character of the shared input is a step of both runs. They are put in their place
+    // when neither they nor those old ones report anything (the reports are kept by step id in
+    // order, changed only at their ends).
+    bool in_place = met && !r2.under_signs && r2.first_step >= e && between.size() == r2.first_step - e;
+    for (std::size_t k = e; in_place && k < r2.first_step; ++k)
+        in_place = steps_[k].gerr == 0 && steps_[k].reported == 0;
+    for (std::size_t t = 0; in_place && t < between.size(); ++t)
+        in_place = between[t].gerr == 0 && between[t].reported == 0;
+    if (!in_place) {
+        // All of it afresh from the steps: the new ones, the old ones taken over, and the rest of
+        // the run.
+        if (met) run(out, in, ix(r2.met_at), kUnset, OPER, FUNC, between, ToTheEnd{}, &memo_);
+        std::vector<Step> all;
+        all.reserve(fresh.size() + (e - q) + between.size());
+        for (auto& st : fresh) all.push_back(std::move(st));
+        for (std::size_t k = q; k < e; ++k) {
+            Step st = steps_[k];
+            st.op = op(k) + d_in;
+            st.end = end(k) + d_in;
+            st.readable_from = readable_from(k) + r.under_shift;
+            st.result_at = result_at(k) + r.under_shift;
+            all.push_back(std::move(st));
+        }
+        for (auto& st : between) all.push_back(std::move(st));
+        work += in.size();
+        restart(out, all);
+        return {};
+    }
+    const std::size_t q2 = r2.first_step;
+    work +=
+        ix(r.met_at) + (ix(r2.met_at) - start) + (r2.to_the_end ? 0 : in.size() - ix(r2.input_end + d_in));
+
+    // The output as where the runs met the second time (see advance).
+    const std::int64_t head = sz(out.size()) - (r2.state_length - r2.window);
+    const std::int64_t d_out = head - r2.window;
+    out_.replace_back(out_.size() - ix(r2.kept_end), r2.state_rest);
+    out_.replace_front(ix(r2.window), std::string_view(out).substr(0, ix(head)));
+
+    // The old steps q .. e - 1 move right by under_shift, those from q2 on by d_out: the ones below
+    // the split keep their places less the front offset, the others less the back offset. Only the
+    // steps that cross from one to the other are kept anew.
+    const std::int64_t old_front = front_off_, old_back = out_off_, old_split = split_;
+    const std::int64_t split = first_id_ + sz(e);
+    const auto index_of = [&](std::int64_t id) {
+        return id <= first_id_ ? 0 : ix(std::min(id - first_id_, sz(steps_.size())));
+    };
+    for (std::size_t k = std::max(q, index_of(old_split)); k < e; ++k) restore(k, old_back, old_front);
+    for (std::size_t k = q2; k < std::min(r2.end_step, index_of(old_split)); ++k)
+        restore(k, old_front, old_back);
+    split_ = split;
+    front_off_ = old_front + r.under_shift;
+    out_off_ = old_back + d_out;
+    in_off_ += d_in;
+    for (std::size_t t = 0; t < between.size(); ++t) {
+        const std::size_t k = e + t;
+        Step st = std::move(between[t]);
+        st.op -= in_off_;
+        st.end -= in_off_;
+        st.readable_from -= off_at(k);
+        st.result_at -= off_at(k);
+        results_at_.set(first_id_ + sz(k), st.result_at);
+        steps_[k] = std::move(st);
+    }
+    while (steps_.size() > r2.end_step) pop_back();
+    for (std::size_t k = 0; k < q; ++k) pop_front();
+    const std::size_t fresh_steps = fresh.size();
+    for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) push_front(std::move(*it));
+
+    SharedPart next;
+    next.any = true;
+    next.new_at = head;
+    next.old_at = r2.window;
+    next.length = r2.kept_end - r2.window;
+    next.to_end = r2.to_the_end;
+    if (!r2.to_the_end) {
+        std::vector<Step>& rest = scratch_steps_;
+        rest.clear();
+        run(out_, in, ix(r2.input_end + d_in), kUnset, OPER, FUNC, rest, ToTheEnd{}, &memo_);
+        std::int64_t shared_end = head + next.length;
+        for (const auto& st : rest) shared_end = std::min(shared_end, st.result_at);
+        next.length = std::max<std::int64_t>(shared_end - head, 0);
+        for (auto& st : rest) push_back(std::move(st));
+        for (std::size_t k = steps_.size() - rest.size(); k < steps_.size(); ++k) trim(k);
+    }
+    for (std::size_t k = 0; k < fresh_steps; ++k) trim(k);
+    const std::size_t between_at = fresh_steps + (e - q);
+    for (std::size_t t = 0; t < q2 - e; ++t) trim(between_at + t);
     return next;
 }
 
@@ -807,9 +1013,8 @@ std::string KeptReduction::Stage::differs_from_fresh(std::string_view in, char O
         const bool written_part =
             readable_from(k) >= f.readable_from && w.size() <= fw.size() && fw.ends_with(w) &&
             readable_from(k) + 1 + sz(w.size()) == f.readable_from + 1 + sz(f.written.size());
-        if (f.op != op(k) || f.end != end(k) || !written_part ||
-            f.result_at != steps_[k].result_at + out_off_ || f.gerr != steps_[k].gerr ||
-            f.reported != steps_[k].reported) {
+        if (f.op != op(k) || f.end != end(k) || !written_part || f.result_at != result_at(k) ||
+            f.gerr != steps_[k].gerr || f.reported != steps_[k].reported) {
             why = "step " + std::to_string(k) + " at " + std::to_string(f.op) + ".." + std::to_string(f.end) +
                   " from " + std::to_string(f.readable_from) + " '" + std::string(fw) + "', kept at " +
                   std::to_string(op(k)) + ".." + std::to_string(end(k)) + " from " +

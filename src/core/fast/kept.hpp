@@ -129,7 +129,7 @@ class KeptReduction {
 
   private:
     // One operator class: its last output and what each operator of it did, with the input and
-    // output indices of the steps kept less in_off_ and out_off_.
+    // output indices of the steps kept less in_off_ and their output offset.
     class Stage {
       public:
         // `work` counts the input characters run over afresh.
@@ -156,11 +156,26 @@ class KeptReduction {
         struct Resync;
         std::int64_t op(std::size_t k) const { return steps_[k].op + in_off_; }
         std::int64_t end(std::size_t k) const { return steps_[k].end + in_off_; }
-        std::int64_t readable_from(std::size_t k) const { return steps_[k].readable_from + out_off_; }
-        std::int64_t result_at(std::size_t k) const { return steps_[k].result_at + out_off_; }
+        std::int64_t readable_from(std::size_t k) const { return steps_[k].readable_from + off_at(k); }
+        std::int64_t result_at(std::size_t k) const { return steps_[k].result_at + off_at(k); }
+        // The output offset of the step with id `id`, and of step k.
+        std::int64_t off_of(std::int64_t id) const { return id < split_ ? front_off_ : out_off_; }
+        std::int64_t off_at(std::size_t k) const { return off_of(first_id_ + static_cast<std::int64_t>(k)); }
+        // Step k stored with another output offset, its positions as they were.
+        void restore(std::size_t k, std::int64_t from_off, std::int64_t to_off);
+        // under_signs: whether a meeting under signs may be taken (it is tried once a run: the
+        // flag is set then), or null.
         bool meets(std::string_view in, const SharedPart& c, std::string_view out, std::int64_t i,
-                   std::size_t& cursor, Resync& r) const;
+                   std::size_t& cursor, Resync& r, bool* under_signs) const;
+        // meets, where the old output at the state, from its start, ends the new one after a sign.
+        [[gnu::noinline]] bool meets_under_signs(std::string_view in, const SharedPart& c,
+                                                 std::string_view out, std::int64_t i, std::size_t q,
+                                                 std::int64_t at, std::int64_t hi, Resync& r,
+                                                 bool& tried) const;
         void restart(std::string_view out, std::vector<Step>& steps);
+        // advance, after the new run met the old one under a longer run of signs.
+        SharedPart advance_under_signs(std::string_view in, const SharedPart& c, char OPER, STRFUNC FUNC,
+                                       std::size_t& work, const Resync& r);
         // Keeps of what step k wrote only what it and the later steps read: from the character
         // before its result, or before the first result of the later steps.
         void trim(std::size_t k);
@@ -175,16 +190,22 @@ class KeptReduction {
         // How many characters end the output after the last result: a copy of the input's last
         // characters (all of it when there is no step).
         std::int64_t copied_tail() const;
+        // The least output index where a result of the steps a .. b - 1 begins (kNone for none).
+        std::int64_t results_between(std::size_t a, std::size_t b) const;
 
         txt::EndsText out_;
         Ring<Step> steps_;
-        LeastOf results_at_; // by step id: where each result begins, less out_off_
-        std::int64_t in_off_ = 0, out_off_ = 0;
+        LeastOf results_at_; // by step id: where each result begins, less its output offset
+        // The steps with ids below split_ have their output indices kept less front_off_, the
+        // others less out_off_: the steps taken over under a longer run of signs in front moved
+        // by other than the ones after them.
+        std::int64_t in_off_ = 0, out_off_ = 0, front_off_ = 0;
+        std::int64_t split_ = INT64_MIN;
         std::int64_t first_id_ = 0; // the id of steps_.front(); ids go up with the input index
         Reports reports_;
         OperatorMemo memo_;
-        std::vector<Step> scratch_steps_;
-        std::string scratch_output_;
+        std::vector<Step> scratch_steps_, scratch_between_;
+        std::string scratch_output_, scratch_under_;
     };
 
     // The summation, with the last readings of its terms kept: a new reading that comes to a term

@@ -63,6 +63,17 @@ class StepText {
         assign(rest().substr(n));
     }
     std::string str() const { return std::string(signs_, sign_).append(rest()); }
+    // Whether s is this text (a long run of signs is compared a block at a time).
+    bool equals(std::string_view s) const {
+        if (s.size() != size()) return false;
+        static constexpr std::size_t kBlock = 64;
+        static const std::string plus(kBlock, '+'), minus(kBlock, '-');
+        const char* block = sign_ == '+' ? plus.data() : minus.data();
+        for (std::size_t k = 0; k < signs_; k += kBlock) {
+            if (std::memcmp(s.data() + k, block, std::min(kBlock, signs_ - k)) != 0) return false;
+        }
+        return s.substr(signs_) == rest();
+    }
 
   private:
     std::string_view rest() const { return {size_ <= kInPlace ? in_place_ : long_.get(), size_}; }

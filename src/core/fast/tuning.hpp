@@ -71,6 +71,10 @@ inline constexpr std::size_t kOlderMargin = 24;
 // the kept text: so many characters copied count as one character run over.
 inline constexpr std::size_t kCopied = 1024;
 
+// How long the output of a kept run may be at the states where a new run meets it under a longer
+// run of signs (it is compared there, and the state where the new run goes on is rebuilt).
+inline constexpr std::int64_t kUnderSignsState = 128;
+
 // How many characters a pass loop may compare to tell how far a kept text goes on as it begins,
 // for a text of `length` characters.
 inline constexpr std::int64_t compare_budget(std::int64_t length) {
