@@ -170,10 +170,11 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         // be chosen over embedding in the level before, whose chain runs until it underflows.
         {"unclosed_three_level_halves", m.fill("", "(*(,(5")},
         // The same product chains before a long fixed end (each level a unit back with one
-        // inserted before the fixed end), or wrapped around a core with another unit on the other
-        // side (values another factor away from the level before at every operator: still costly).
+        // inserted before the fixed end), now bounded by the insertion.
         {"wrapped_halves_before_suffixes", m.wrapped("1", "*(,(5", "O")},
-        {"wrapped_halves_after_signs", m.wrapped("1", "+(", "*(,(5"), false},
+        // The chain of halves inside a long run of sign levels: each level's chain takes one sign
+        // more of the run into its left operands, and meets the level before under that sign.
+        {"wrapped_halves_after_signs", m.wrapped("1", "+(", "*(,(5")},
         // Chains of fives that overflow: once a level's chain does, each next level only puts a
         // factor 5 in front, and its inside surely has no result text (it is put off, and the
         // final evaluation's report makes its own count no more).
