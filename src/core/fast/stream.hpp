@@ -181,6 +181,37 @@ inline std::string_view whole(const txt::EndsText& s) {
     return s.view();
 }
 
+// The run of one sign found last before a result in a run of a class: out[from, to) is `sign`
+// repeated, and whole when the character before it is no sign (or it begins the output).
+struct SignRun {
+    bool known = false;
+    std::size_t from = 0, to = 0;
+    char sign = '+';
+    bool whole = false;
+};
+
+// Walks back from out[first - 1], a sign, over the run of signs before it, no lower than
+// `lowest`; returns where it stopped and notes the run when it is of one sign. Out of line: most
+// results have no sign before them.
+[[gnu::noinline]] inline std::size_t walk_signs(std::string_view out, std::size_t first, std::size_t lowest,
+                                                SignRun& signs) {
+    std::size_t j = first;
+    // A long run of one sign, eight characters at a time.
+    std::uint64_t eight = 0;
+    std::memset(&eight, out[first - 1], sizeof eight);
+    for (std::uint64_t w = 0; j >= lowest + 8; j -= 8) {
+        std::memcpy(&w, out.data() + j - 8, sizeof w);
+        if (w != eight) break;
+    }
+    bool one_sign = true;
+    while (j > lowest && txt::is_sign(out[j - 1])) {
+        one_sign = one_sign && out[j - 1] == out[first - 1];
+        --j;
+    }
+    signs = {one_sign, j, first, out[j], j == 0 || !txt::is_sign(out[j - 1])};
+    return j;
+}
+
 // Runs the class from input index i (at least 1: the first character is never an operator) with
 // `out` holding the text left of it, and appends each operator to `steps`. The error numbers are
 // cleared before each operator so that what it reports can be told; the caller puts the status
@@ -193,17 +224,11 @@ template <class Out, class AtState>
 bool run(Out& out, std::string_view in, std::size_t i, std::size_t entry, char OPER, STRFUNC FUNC,
          std::vector<Step>& steps, AtState&& at_state, OperatorMemo* memo = nullptr) {
     const std::size_t n = in.size();
-    // The run of one sign found last before a result: out[from, to) is `sign` repeated, and
-    // whole when the character before it is no sign (or it begins the output). Each step
-    // rewrites the output only from where its left operand begins, so what lies below that
-    // stays known; a product chain that takes one sign of a long run into each left operand
-    // then walks over the run once, not at every step.
-    struct {
-        bool known = false;
-        std::size_t from = 0, to = 0;
-        char sign = '+';
-        bool whole = false;
-    } signs;
+    // The run of one sign found last before a result. Each step rewrites the output only from
+    // where its left operand begins, so what lies below that stays known; a product chain that
+    // takes one sign of a long run into each left operand then walks over the run once, not at
+    // every step.
+    SignRun signs;
     if (i >= entry && at_state(out, i)) return true;
     while (i + 1 < n) { // the last character is never an operator
         if (in[i] != OPER) {
@@ -261,14 +286,10 @@ bool run(Out& out, std::string_view in, std::size_t i, std::size_t entry, char O
             // result is as it was then.
             j = std::max(lowest, signs.from);
             signs.to = first;
+        } else if (j > lowest && txt::is_sign(out[j - 1])) {
+            j = walk_signs(whole(out), first, lowest, signs);
         } else {
-            bool one_sign = true;
-            while (j > lowest && txt::is_sign(out[j - 1])) {
-                one_sign = one_sign && out[j - 1] == out[first - 1];
-                --j;
-            }
-            signs = {j < first && one_sign, j, first, j < first ? out[j] : '+',
-                     j == 0 || !txt::is_sign(out[j - 1])};
+            signs.known = false;
         }
         const std::int64_t from = j > 0 ? static_cast<std::int64_t>(j) - 1 : -1;
         steps.push_back({static_cast<std::int64_t>(i), static_cast<std::int64_t>(e), from,
