@@ -222,6 +222,38 @@ INSTANTIATE_TEST_SUITE_P(
         WrappedChain{"inner_overflows", "(*" + kTen20, "1", "*" + kTen20 + ")", 9,
                      "(*0." + std::string(40, '0') + "1", ")"},
         WrappedChain{"literal_beyond_the_doubles", "(*1.1", "*1" + std::string(320, '0'), "*1.1)", 6},
+        // Factors with divisors (a percent is "*1.0/100.0"): unclosed levels, each a factor 2 more
+        // in front of percent products, within the bound and with one level more than it takes
+        // (its chain overflows, and so does the final evaluation's); quotients of a few divisors
+        // at every level; a quotient below one before the big factors of the levels within it,
+        // which overflow at an inner level only, the small quotient keeping the outer ones finite;
+        // a quotient that overflows by itself; a product below the smallest normal double, which
+        // its rounding makes twice the exact one, before factors that take the exact one just
+        // below the largest double (the rounded one overflows); a divisor 0 at every level, in the innermost
+        // only, and one that a level cuts short to its 0 (the levels around it read 05, 055, ...) or to a
+        // digit before the point or after it; and a level that ends with a "/".
+        WrappedChain{"percent_products", "2(*", traps::detail::repeat("9*1%*", 12), "", 30},
+        WrappedChain{"percent_products_overflow", "1" + std::string(30, '0') + "(*", "9*1%*9", "", 12},
+        WrappedChain{"quotients", "(*3/7/1.5", "1", "*2.5/0.5/0.25)", 30},
+        WrappedChain{"small_quotient_first", "(*" + kTen20, "1", "*" + kTen20 + ")", 9,
+                     "(*1/1" + std::string(40, '0'), ")"},
+        WrappedChain{"small_quotient_within", "(*1/1" + std::string(25, '0') + "*" + kTen20, "1",
+                     "*" + kTen20 + ")", 12},
+        WrappedChain{"small_quotient_within_overflows", "(*1/1" + std::string(5, '0') + "*" + kTen20, "1",
+                     "*" + kTen20 + ")", 10},
+        WrappedChain{"quotient_overflows", "(*1.1", "1",
+                     "*1" + std::string(200, '0') + "/0." + std::string(150, '0') + "1)", 3},
+        WrappedChain{"subnormal_before_big_factors", "(*1",
+                     "*0." + std::string(162, '0') + "5*0." + std::string(161, '0') + "5*1" +
+                         std::string(300, '0') + "*1" + std::string(300, '0') + "*38" + std::string(30, '0') +
+                         "*1",
+                     ")", 3},
+        WrappedChain{"zero_divisor", "(*3/7", "1", "*2/0.0)", 10},
+        WrappedChain{"zero_divisor_innermost", "(*1.1/2", "*5/0", "*1.1)", 10},
+        WrappedChain{"divisor_cut_to_zero", "(*3", "(*4(*7777)/0", ")5", 10, "", ")"},
+        WrappedChain{"divisor_cut_before_the_point", "(*3", "(*4(*7777)/2", ")5", 10, "", ")"},
+        WrappedChain{"divisor_cut_after_the_point", "(*" + kTen20, "(*1(*7777)/0.0001", ")01", 8, "", ")"},
+        WrappedChain{"ends_with_a_divisor_sign", "(*2/3", "1/", "2)", 20},
         // Literals the reader refuses or reads otherwise, and other operators in the chain.
         WrappedChain{"refused_literal", "(*1.1", "1", "*.25)", 30},
         WrappedChain{"point_first", "(*.5", "1", "*1.1)", 30},

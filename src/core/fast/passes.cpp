@@ -676,72 +676,178 @@ Reduced reduce_inside(txt::GapText& t, int first, int last, Bookkeeping& k) {
 }
 
 // Product chains put off whose magnitudes bound them. The reduction of a text that begins with
-// "*" and then holds only literals of digits with at most one "." (the first a digit), each after
-// a "*", runs only the "*" class: one chain from left to right, whose every operator takes the
-// literal the one before it wrote as its left operand and the next literal of the text as its
-// right one, so that which characters each operand holds does not depend on the values. What it
-// can report is error 16, when a product written as "+Inf" is read by the next operator; its
-// first summation term is empty, so it gives no result text. Every value it reads back from a
-// literal it wrote is at most the product of the operator's operands times 1 + 1.0000003e-12, or
-// below 1, so when the product of the factors, each taken as 1 when it is smaller, times that
-// bound per operator, stays below the largest double, every product is finite and the reduction
-// reports nothing. An inside within
-// such a chain that begins with "*" is one too, with a part of its factors (its last literal may
-// be the first characters of a longer one, whose value is no smaller), so the widest of the
-// insides a walk makes is looked at once and decides those within it (docs/fast-passes.md).
+// "*" and then holds factors, each after a "*": a literal of digits with at most one "." (the
+// first a digit), or such a literal and divisors of that form, each after a "/". The "/" class
+// turns each factor's quotients, from the left, into one written literal, each divisor read
+// whole and its left operand the literal written before it; the "*" class then runs one chain from
+// left to right, whose every operator takes the literal the one before it wrote as its left
+// operand and the next factor as its right one, so that which characters each operand holds does
+// not depend on the values. What it can report is error 33 for a divisor that reads as 0 and error
+// 16 when a value written as "+Inf" is read by the next operator; its first summation term is
+// empty, so it gives no result text. Every value read back from a literal an operator wrote is at
+// most the exact result of its operands times 1 + 1.0000003e-12, or at most the smallest normal
+// double times that; so bounds on the logarithms, with that floor at each operator, bound every
+// quotient and every partial product. A level within the widest inside begins at one of its "*"
+// and ends anywhere in it: its partial products are the widest's prefix products divided by the
+// one before its start (with the floor), and its last factor may be cut short (a cut literal is
+// no larger; a cut divisor must hold its first digit other than 0, and is then at least 1, or at
+// least that digit's power of ten when it follows the point). The widest is looked at once and decides those
+// within it (docs/fast-passes.md).
 class QuietChains {
   public:
     // Whether the reduction put off of `in` surely gives no result text and reports nothing.
     bool quiet(const txt::GapText& t, const Bookkeeping& k, Inside in, int first, int last);
 
   private:
+    // What the look at a widest inside keeps, by its factors (positions in the text).
+    struct Chain {
+        std::vector<int> star;       // the "*" before each factor
+        std::vector<int> end;        // each factor's last position
+        std::vector<double> prefix;  // prefix[i]: the bounds of log10 of factors 0..i - 1, summed
+        std::vector<double> highest; // highest[i]: the largest of prefix[i..]
+        std::vector<double> cut;     // log10 bound of a factor cut short anywhere
+        std::vector<int> unsure;     // unsure[i]: factors among 0..i - 1 that may report or overflow
+        std::vector<int> slash;      // each divisor's "/"
+        std::vector<int> digit;      // and its first digit other than 0 (-1: it is 0)
+        double rise = 0.0;           // the largest prefix[t] - prefix[j] with j <= t
+        double limit = 0.0;          // log10 of the largest double less the roundings
+        bool verdict(Inside in) const;
+    };
     struct Widest {
         Inside range;
-        bool scanned = false, quiet = false;
+        bool scanned = false, chain = false;
+        std::size_t at = 0; // its Chain in chains_
     };
     void gather(const Bookkeeping& k, int first, int last);
-    static bool bounded_chain(std::string_view text);
+    static bool bounded_chain(std::string_view text, int base, Chain& c);
 
     bool gathered_ = false;
     std::vector<Widest> widest_; // by their first positions
+    std::vector<Chain> chains_;
     std::string scratch_;
     std::int64_t budget_ = 0; // the characters that may still be looked at
     std::size_t checks_ = 0;
 };
 
-// log10 of the largest double (308.25...) less what the sum of the logarithms may be short by,
-// and what each operator's rounding may add to it: log10(1 + 1.0000003e-12) is 4.4e-13.
+// log10 of the largest double (308.25...) less what the sums of the logarithms may be off by, and
+// what each operator's rounding may add: log10(1 + 1.0000003e-12) is 4.4e-13. The floor: log10 of
+// the smallest normal double is -307.65; an operator's value below it is read back as at most that
+// double times 1 + 1.0000003e-12, and -307.6 is above that with every operator's rounding added.
+// A literal's bound is its log10, or -400 when it is smaller (0 included).
 constexpr double kLargest = std::numeric_limits<double>::max();
 constexpr double kLargestLog10 = 308.0;
 constexpr double kRoundingLog10 = 1e-12;
+constexpr double kFloorLog10 = -307.6;
+constexpr double kSmallestLog10 = -400.0;
 
-bool QuietChains::bounded_chain(std::string_view text) {
+bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c) {
     if (text.empty() || text[0] != '*') return false;
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    double logs = 0.0;
-    std::size_t operators = 0;
-    std::size_t p = 1;
-    while (p < text.size()) {
-        // A literal: a digit first, then digits with at most one "." (the reader takes every such
-        // literal whole, whatever its length and its leading zeros, and reports nothing for it).
+    const auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
+    // A literal from p on: a digit first, then digits with at most one "." up to a "*", a "/" or
+    // the end (the reader takes every such literal whole, whatever its length and its leading
+    // zeros, and reports nothing for it); false for any other, or one beyond the doubles.
+    const auto literal = [&](std::size_t& p, double& value) {
         const std::size_t start = p;
-        if (!digit(text[p])) return false;
+        if (p >= text.size() || !digit(text[p])) return false;
         bool point = false;
-        for (; p < text.size() && text[p] != '*'; ++p) {
+        for (; p < text.size() && text[p] != '*' && text[p] != '/'; ++p) {
             if (text[p] == '.' && !point) {
                 point = true;
             } else if (!digit(text[p])) {
                 return false;
             }
         }
+        return num::parse_real(text.substr(start, p - start), value) && value <= kLargest;
+    };
+    const auto log_of = [](double v) {
+        return v > 0.0 ? std::max(std::log10(v), kSmallestLog10) : kSmallestLog10;
+    };
+    std::vector<double> bound;
+    std::vector<bool> unsure;
+    std::size_t operators = 0;
+    std::size_t p = 1;
+    while (p < text.size()) {
+        c.star.push_back(base + static_cast<int>(p) - 1);
         double value = 0.0;
-        if (!num::parse_real(text.substr(start, p - start), value) || !(value <= kLargest)) return false;
-        if (value > 1.0) logs += std::log10(value);
+        if (!literal(p, value)) return false;
+        double u = log_of(value); // a bound of log10 of the quotient so far
+        double cut = u;           // and of any the factor gives when cut short
+        bool doubt = false;
+        while (p < text.size() && text[p] == '/') {
+            const std::size_t at = ++p;
+            if (!literal(p, value)) return false; // also a "/" that ends the text
+            ++operators;
+            // A divisor cut short that holds its first digit other than 0 is at least 1 when that
+            // digit comes before the point (fewer digits may follow it), else at least the power of
+            // ten of that digit; one that does not hold it reads as 0.
+            std::size_t first = at;
+            while (first < p && (text[first] == '0' || text[first] == '.')) ++first;
+            std::size_t point = at;
+            while (point < p && text[point] != '.') ++point;
+            c.slash.push_back(base + static_cast<int>(at) - 1);
+            c.digit.push_back(first < p ? base + static_cast<int>(first) : -1);
+            if (first == p || !(value > 0.0)) {
+                doubt = true; // error 33
+                continue;
+            }
+            const int power = first < point ? 0 : static_cast<int>(point) - static_cast<int>(first);
+            if (power < -307) doubt = true;
+            cut = std::max(cut, std::max(u - power, kFloorLog10));
+            u = std::max(u - std::log10(value), kFloorLog10);
+            cut = std::max(cut, u);
+        }
+        c.end.push_back(base + static_cast<int>(p) - 1);
+        bound.push_back(u);
+        c.cut.push_back(cut);
+        unsure.push_back(doubt);
         // The "*" after it is an operator unless it is the last character.
         if (p + 1 < text.size()) ++operators;
         ++p;
     }
-    return logs + static_cast<double>(operators) * kRoundingLog10 <= kLargestLog10;
+    c.limit = kLargestLog10 - static_cast<double>(operators) * kRoundingLog10;
+    const std::size_t n = bound.size();
+    c.prefix.assign(n + 1, 0.0);
+    c.unsure.assign(n + 1, 0);
+    double lowest = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        c.prefix[i + 1] = c.prefix[i] + bound[i];
+        c.unsure[i + 1] = c.unsure[i] + (unsure[i] || c.cut[i] > c.limit ? 1 : 0);
+        lowest = std::min(lowest, c.prefix[i + 1]);
+        c.rise = std::max(c.rise, c.prefix[i + 1] - lowest);
+    }
+    c.highest.assign(n + 1, 0.0);
+    c.highest[n] = c.prefix[n];
+    for (std::size_t i = n; i-- > 0;) c.highest[i] = std::max(c.prefix[i], c.highest[i + 1]);
+    return true;
+}
+
+// Whether the level `in`, which begins with a "*" within the chain, surely reports nothing. Its
+// factors are b..g - 1 whole and g whole or cut short (or none, after a "*" it ends with). Its
+// value after factor t is at most the larger of prefix[t + 1] - prefix[b] and the floor plus
+// prefix[t + 1] - prefix[j] for a j <= t (each below `rise`), all with the roundings.
+bool QuietChains::Chain::verdict(Inside in) const {
+    const auto b_at = std::lower_bound(star.begin(), star.end(), in.first);
+    if (b_at == star.end() || *b_at != in.first) return false;
+    const auto b = static_cast<std::size_t>(b_at - star.begin());
+    const auto g =
+        static_cast<std::size_t>(std::upper_bound(star.begin(), star.end(), in.last) - star.begin()) - 1;
+    const bool ends_with_star = in.last == star[g];
+    const bool whole = !ends_with_star && in.last == end[g];
+    const bool cut_short = !ends_with_star && !whole;
+    const std::size_t full_end = whole ? g + 1 : g; // factors b..full_end - 1 are whole
+    if (unsure[cut_short ? g + 1 : full_end] - unsure[b] != 0) return false;
+    if (full_end == b && !cut_short) return true; // the text "*": no operator
+    double before_cut = 0.0;                      // the bound of the value the cut factor multiplies
+    if (full_end > b) {
+        if (highest[b + 1] - prefix[b] > limit || kFloorLog10 + rise > limit) return false;
+        before_cut = std::max(prefix[full_end] - prefix[b], kFloorLog10 + rise);
+    }
+    if (!cut_short) return true;
+    // A divisor cut short must hold its first digit other than 0 (else it reads as 0: error 33).
+    const auto d =
+        static_cast<std::size_t>(std::lower_bound(slash.begin(), slash.end(), in.last) - slash.begin());
+    if (d > 0 && slash[d - 1] > star[g] && (digit[d - 1] < 0 || digit[d - 1] > in.last)) return false;
+    return before_cut + cut[g] <= limit;
 }
 
 // The insides put off that a walk over first..last makes and that lie within no other one.
@@ -777,9 +883,15 @@ bool QuietChains::quiet(const txt::GapText& t, const Bookkeeping& k, Inside in, 
     if (!w->scanned) {
         w->scanned = true;
         budget_ -= w->range.length();
-        w->quiet = budget_ >= 0 && bounded_chain(t.view(w->range.first, w->range.last, scratch_));
+        Chain c;
+        w->chain =
+            budget_ >= 0 && bounded_chain(t.view(w->range.first, w->range.last, scratch_), w->range.first, c);
+        if (w->chain) {
+            w->at = chains_.size();
+            chains_.push_back(std::move(c));
+        }
     }
-    if (!w->quiet) return false;
+    if (!w->chain || !chains_[w->at].verdict(in)) return false;
     if constexpr (kCheckContracts) {
         if (affordable(++checks_, static_cast<std::size_t>(in.length()))) {
             const StatusAside aside;
