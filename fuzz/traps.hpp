@@ -184,10 +184,12 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         // exponent of the chain of fives in front starts the long product chain behind it from
         // another value, which that level runs whole (linear, but about 2 s at the input limit).
         {"wrapped_percent_products_after_power", m.wrapped("9^)E", "5(*(", "92%*"), false},
-        // A run of unclosed levels, each with a factor 2 more in front of a long product chain
-        // that no level reports on: slow at a few thousand characters (the chain's values stay
-        // apart from level to level), fast at the input limit (where the chain underflows to zero).
-        {"unclosed_doublings_before_percent_products", m.runs({"2(*", "9*1%*"}), false},
+        // A run of unclosed levels, each with a factor 2 more in front of a long product chain of
+        // percents that no level reports on below about 6,120 characters (the chain's values stay
+        // apart from level to level, and the walk at the end makes every level): the levels are
+        // put off and passed by the magnitudes of their factors and quotients. From there on the
+        // final evaluation overflows and its report leaves the levels unmade.
+        {"unclosed_doublings_before_percent_products", m.runs({"2(*", "9*1%*"})},
         // Unclosed units of three levels ("(*", "(9", "(%") before a long run of "PI%*" (or "PI*"):
         // a product chain runs through the repeated part (about 0.09 a unit), and every level puts
         // one factor more (0.09, 0.01 or 9) in front of that of the level it is embedded in, so
