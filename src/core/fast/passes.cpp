@@ -711,7 +711,8 @@ class QuietChains {
         std::vector<int> digit;      // and its first digit other than 0 (-1: it is 0)
         double rise = 0.0;           // the largest prefix[t] - prefix[j] with j <= t
         double limit = 0.0;          // log10 of the largest double less the roundings
-        bool verdict(Inside in) const;
+        std::size_t near_first = 0, near_last = 0, near_slash = 0; // what the last verdict found
+        bool verdict(Inside in);
     };
     struct Widest {
         Inside range;
@@ -821,16 +822,41 @@ bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c) {
     return true;
 }
 
+// std::lower_bound over `v` from the index `near`, the one found the time before: galloping out
+// from it costs the logarithm of the distance, so that the levels, looked at one after the other
+// as they nest, cost a few steps each.
+std::size_t lower_bound_near(const std::vector<int>& v, int x, std::size_t near) {
+    const std::size_t n = v.size();
+    near = std::min(near, n);
+    std::size_t lo = 0, hi = 0;
+    if (near < n && v[near] < x) {
+        lo = hi = near + 1;
+        for (std::size_t step = 1; hi < n && v[hi] < x; step *= 2) {
+            lo = hi + 1;
+            hi += step;
+        }
+        hi = std::min(hi, n);
+    } else {
+        lo = hi = near;
+        for (std::size_t step = 1; lo > 0 && v[lo - 1] >= x; step *= 2) {
+            hi = lo - 1;
+            lo = lo > step ? lo - step : 0;
+        }
+    }
+    const auto first = v.begin() + static_cast<std::ptrdiff_t>(lo);
+    return static_cast<std::size_t>(std::lower_bound(first, v.begin() + static_cast<std::ptrdiff_t>(hi), x) -
+                                    v.begin());
+}
+
 // Whether the level `in`, which begins with a "*" within the chain, surely reports nothing. Its
 // factors are b..g - 1 whole and g whole or cut short (or none, after a "*" it ends with). Its
 // value after factor t is at most the larger of prefix[t + 1] - prefix[b] and the floor plus
 // prefix[t + 1] - prefix[j] for a j <= t (each below `rise`), all with the roundings.
-bool QuietChains::Chain::verdict(Inside in) const {
-    const auto b_at = std::lower_bound(star.begin(), star.end(), in.first);
-    if (b_at == star.end() || *b_at != in.first) return false;
-    const auto b = static_cast<std::size_t>(b_at - star.begin());
-    const auto g =
-        static_cast<std::size_t>(std::upper_bound(star.begin(), star.end(), in.last) - star.begin()) - 1;
+bool QuietChains::Chain::verdict(Inside in) {
+    const std::size_t b = near_first = lower_bound_near(star, in.first, near_first);
+    if (b == star.size() || star[b] != in.first) return false;
+    near_last = lower_bound_near(star, in.last + 1, near_last);
+    const std::size_t g = near_last - 1;
     const bool ends_with_star = in.last == star[g];
     const bool whole = !ends_with_star && in.last == end[g];
     const bool cut_short = !ends_with_star && !whole;
@@ -844,8 +870,7 @@ bool QuietChains::Chain::verdict(Inside in) const {
     }
     if (!cut_short) return true;
     // A divisor cut short must hold its first digit other than 0 (else it reads as 0: error 33).
-    const auto d =
-        static_cast<std::size_t>(std::lower_bound(slash.begin(), slash.end(), in.last) - slash.begin());
+    const std::size_t d = near_slash = lower_bound_near(slash, in.last, near_slash);
     if (d > 0 && slash[d - 1] > star[g] && (digit[d - 1] < 0 || digit[d - 1] > in.last)) return false;
     return before_cut + cut[g] <= limit;
 }
