@@ -16,6 +16,7 @@
 #include "Rlib.hpp"
 #include "num.hpp"
 #include "support.hpp"
+#include "text.hpp"
 #include "xxxx.hpp"
 
 using namespace xxxx;
@@ -170,6 +171,38 @@ TEST(TextPrimitives, GapTextSearchesMatchAScanByPosition) {
                 ASSERT_EQ(t.find_back('(', from), std::max<long>(back, 0)) << t.str() << " from " << from;
                 ASSERT_EQ(t.find_forw(')', from), forw) << t.str() << " from " << from;
             }
+        }
+    }
+}
+
+// A replacement in the middle of an ends text moves one side or the other, shifts the text within
+// its block and grows the block: whichever it does, the text is what std::string::replace makes.
+// Long chains of edits on one text let the room on both sides run out and the block grow while
+// the text is shifted; the ends' own edits are mixed in.
+TEST(TextPrimitives, EndsTextReplacesAsAStringDoes) {
+    testing_support::Random random(7);
+    for (int round = 0; round < 300; ++round) {
+        txt::EndsText t;
+        std::string expected = random.text("abc", 40);
+        t.assign(expected);
+        for (int edit = 0; edit < 60; ++edit) {
+            const std::string s = random.text("XYZ", edit % 7 == 0 ? 90 : 6);
+            const std::size_t pos = random.below(expected.size() + 1);
+            const std::size_t n = random.below(expected.size() - pos + 1);
+            switch (random.below(4)) {
+            case 0:
+                t.replace_front(n, s);
+                expected.replace(0, n, s);
+                break;
+            case 1:
+                t.replace_back(n, s);
+                expected.replace(expected.size() - n, n, s);
+                break;
+            default:
+                t.replace(pos, n, s);
+                expected.replace(pos, n, s);
+            }
+            ASSERT_EQ(t.view(), expected) << "round " << round << ", edit " << edit;
         }
     }
 }

@@ -170,6 +170,24 @@ void EndsText::insert(std::size_t pos, std::string_view s) {
     std::copy(s.begin(), s.end(), at(begin_ + pos));
 }
 
+void EndsText::replace(std::size_t pos, std::size_t n, std::string_view s) {
+    const std::size_t k = s.size(), after = size() - pos - n;
+    if (pos < after) {
+        // The characters before pos move by n - k.
+        if (k > n + begin_) regrow(k + size() + 64, buf_.size() - end_);
+        const std::size_t from = begin_;
+        begin_ = begin_ + n - k;
+        if (pos > 0) std::memmove(buf_.data() + begin_, buf_.data() + from, pos);
+    } else {
+        // The characters after pos + n move by k - n.
+        if (k > n + (buf_.size() - end_)) regrow(begin_, k + size() + 64);
+        const std::size_t from = begin_ + pos + n;
+        if (after > 0) std::memmove(buf_.data() + begin_ + pos + k, buf_.data() + from, after);
+        end_ = end_ + k - n;
+    }
+    if (k > 0) std::memcpy(buf_.data() + begin_ + pos, s.data(), k);
+}
+
 void EndsText::replace_back(std::size_t n, std::string_view s) {
     end_ -= n;
     if (s.size() > buf_.size() - end_) regrow(begin_, s.size() + size() + 64);

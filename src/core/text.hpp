@@ -150,6 +150,9 @@ class EndsText {
     // s goes in before character pos; the shorter side of the text moves to make room for it (s
     // must not be a part of this text).
     void insert(std::size_t pos, std::string_view s);
+    // The n characters from pos on become s; the shorter side of the text moves to make room for
+    // it, or to close up after it (s must not be a part of this text).
+    void replace(std::size_t pos, std::size_t n, std::string_view s);
     void push_back(char c) {
         if (end_ < buf_.size())
             buf_[end_++] = c;
