@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace Rlib::fast {
 
@@ -49,6 +50,42 @@ class Quiet {
     std::uint16_t gerr_, reported_;
     bool occurred_;
     std::string message_;
+};
+
+// The output of a run that begins after a front of its input in which the class has no operator:
+// the output begins with a copy of that front, which is read from the input in place; only what
+// follows it is held. A view that reaches into the front takes its characters into what is held
+// from there on (an operand reads back over a few of them at most).
+class CopiedFront {
+  public:
+    CopiedFront(std::string_view front, std::string& held) : front_(front), held_(held) { held_.clear(); }
+    std::size_t size() const { return front_.size() + held_.size(); }
+    char operator[](std::size_t k) const { return k < front_.size() ? front_[k] : held_[k - front_.size()]; }
+    void append(std::string_view s) { held_.append(s); }
+    void resize(std::size_t n) {
+        if (n < front_.size()) {
+            front_ = front_.substr(0, n);
+            held_.clear();
+        } else {
+            held_.resize(n - front_.size());
+        }
+    }
+    // How much of the output is read from the input; what is held follows it.
+    std::size_t front_size() const { return front_.size(); }
+    friend char at(const CopiedFront& s, long p) {
+        return p >= 1 && static_cast<std::size_t>(p) <= s.size() ? s[static_cast<std::size_t>(p - 1)] : '\0';
+    }
+    friend std::string_view view_from(CopiedFront& s, std::size_t k) {
+        if (k < s.front_.size()) {
+            s.held_.insert(0, s.front_.substr(k));
+            s.front_ = s.front_.substr(0, k);
+        }
+        return std::string_view(s.held_).substr(k - s.front_.size());
+    }
+
+  private:
+    std::string_view front_;
+    std::string& held_;
 };
 
 // With the contract checks: a class's new output shares with its old one what the claim says.
@@ -210,8 +247,9 @@ std::int64_t KeptReduction::Stage::results_between(std::size_t a, std::size_t b)
     return best;
 }
 
-bool KeptReduction::Stage::meets(std::string_view in, const SharedPart& c, std::string_view out,
-                                 std::int64_t i, std::size_t& cursor, Resync& r, bool* under_signs) const {
+template <class Out>
+bool KeptReduction::Stage::meets(std::string_view in, const SharedPart& c, const Out& out, std::int64_t i,
+                                 std::size_t& cursor, Resync& r, bool* under_signs) const {
     const std::int64_t at = i - c.new_at + c.old_at; // the same place in the old input
     if (at < 1 || (at < c.old_at && !c.from_start) || at > c.old_at + c.length) return false;
     const std::int64_t hi = c.to_end ? kNever : c.old_at + c.length - 1; // the old run may read below hi
@@ -276,9 +314,11 @@ bool KeptReduction::Stage::meets(std::string_view in, const SharedPart& c, std::
         } else if (mine < 0 || first_read < 0 || theirs != static_cast<unsigned char>(out[ix(mine)])) {
             // The old run's later steps read the start of its output, where the new output has a
             // sign: the new text may have a longer run of signs in front.
-            if (under_signs != nullptr && !*under_signs && first_read < 0 && mine >= 0 &&
-                txt::is_sign(out[ix(mine)]))
-                return meets_under_signs(in, c, out, i, q, at, hi, r, *under_signs);
+            if constexpr (std::is_convertible_v<const Out&, std::string_view>) {
+                if (under_signs != nullptr && !*under_signs && first_read < 0 && mine >= 0 &&
+                    txt::is_sign(out[ix(mine)]))
+                    return meets_under_signs(in, c, out, i, q, at, hi, r, *under_signs);
+            }
             return false;
         }
     }
@@ -452,44 +492,88 @@ void KeptReduction::Stage::restore(std::size_t k, std::int64_t from_off, std::in
 }
 
 SharedPart KeptReduction::Stage::advance(std::string_view in, const SharedPart& c, char OPER, STRFUNC FUNC,
-                                         std::size_t& work) {
+                                         std::size_t& work, std::size_t copied) {
     // Scratch kept between calls, so that they do not allocate again.
     std::vector<Step>& fresh = scratch_steps_;
     fresh.clear();
     std::string& pre = scratch_output_;
     pre.clear();
-    pre.push_back(in[0]); // the first character is never an operator
     Resync r;
     bool met = false;
+    // The new output is the input's first held_from characters, then pre.
+    std::size_t held_from = 0;
+    // Where the old output stops being a copy of its input (its first result), with a copied front.
+    std::int64_t old_first = 0;
     if (c.any) {
         // The new run may meet the old one from the first state of the shared part on that is a
         // state of the old run (the old run began at its second character).
         const auto entry = ix(std::max({c.new_at, c.new_at - c.old_at + 1, std::int64_t{1}}));
         std::size_t cursor = kUnset;
-        bool under_signs = false;
-        met = run(
-            pre, in, 1, entry, OPER, FUNC, fresh,
-            [&](const std::string& o, std::size_t i) {
-                return meets(in, c, o, sz(i), cursor, r, &under_signs);
-            },
-            &memo_);
+        if (copied > 1 && copied < entry) {
+            // Run from there on the copy: the run from the start would only copy them (it stops
+            // at no state before the entry). A meeting under signs is not tried: it takes the
+            // output as one text.
+            if constexpr (kCheckContracts) {
+                check(in.substr(1, copied - 1).find(OPER) == std::string_view::npos, "kept reduction",
+                      "an operator in the front a class is said to copy");
+            }
+            old_first = std::min(results_from(0), sz(out_.size()));
+            CopiedFront out(in.substr(0, copied), pre);
+            met = run(
+                out, in, copied, entry, OPER, FUNC, fresh,
+                [&](const CopiedFront& o, std::size_t i) {
+                    return meets(in, c, o, sz(i), cursor, r, nullptr);
+                },
+                &memo_);
+            held_from = out.front_size();
+        } else {
+            pre.push_back(in[0]); // the first character is never an operator
+            bool under_signs = false;
+            met = run(
+                pre, in, 1, entry, OPER, FUNC, fresh,
+                [&](const std::string& o, std::size_t i) {
+                    return meets(in, c, o, sz(i), cursor, r, &under_signs);
+                },
+                &memo_);
+        }
     } else {
+        pre.push_back(in[0]);
         run(pre, in, 1, kUnset, OPER, FUNC, fresh, ToTheEnd{}, &memo_);
     }
     if (!met) {
         work += in.size();
+        if (held_from > 0) pre.insert(0, in.substr(0, held_from));
         restart(pre, fresh);
         return {};
     }
     if (r.under_signs) return advance_under_signs(in, c, OPER, FUNC, work, r);
     work += ix(r.met_at) + (r.to_the_end ? 0 : in.size() - ix(r.input_end + c.new_at - c.old_at));
 
-    // pre is the new output up to the state; its last state_length - window characters are the
-    // old output from the window on, which the stretch goes on to rewrite as it did.
-    const std::int64_t head = sz(pre.size()) - (r.state_length - r.window);
+    // The new output is the output up to the state; its last state_length - window characters are
+    // the old output from the window on, which the stretch goes on to rewrite as it did.
+    const std::int64_t head = sz(held_from + pre.size()) - (r.state_length - r.window);
     const std::int64_t d_in = c.new_at - c.old_at, d_out = head - r.window;
     out_.replace_back(out_.size() - ix(r.kept_end), r.state_rest);
-    out_.replace_front(ix(r.window), std::string_view(pre).substr(0, ix(head)));
+    if (held_from == 0) {
+        out_.replace_front(ix(r.window), std::string_view(pre).substr(0, ix(head)));
+    } else {
+        // Both outputs begin with a copy of the same input characters, up to their first results
+        // (the copied front holds none of the new run's): only what follows is put in.
+        std::int64_t same = std::min({sz(held_from), old_first, r.window, head});
+        for (const auto& f : fresh) same = std::min(same, f.result_at);
+        same = std::max<std::int64_t>(same, 0);
+        const std::int64_t held_at = sz(held_from);
+        std::string_view put;
+        if (same >= held_at) {
+            put = std::string_view(pre).substr(ix(same - held_at), ix(head - same));
+        } else {
+            std::string& joined = scratch_joined_;
+            joined.assign(in.substr(ix(same), ix(std::min(head, held_at) - same)));
+            if (head > held_at) joined.append(std::string_view(pre).substr(0, ix(head - held_at)));
+            put = joined;
+        }
+        out_.replace(ix(same), ix(r.window - same), put);
+    }
     while (steps_.size() > r.end_step) pop_back();
     for (std::size_t k = 0; k < r.first_step; ++k) pop_front();
     in_off_ += d_in;
@@ -583,7 +667,10 @@ SharedParts KeptReduction::Stage::advance(std::string_view in, const SharedParts
     } else {
         SharedPart rest = c.rest;
         rest.from_start = false;
-        next.rest = advance(in, rest, OPER, FUNC, work);
+        // With no kept operator in the common start, the class has none there but maybe at its
+        // last character, which may have been the last of the old input (never an operator): the
+        // run only copies the characters before it, and the output keeps its copy as it stands.
+        next.rest = advance(in, rest, OPER, FUNC, work, before == 0 && c.start > 1 ? ix(c.start) - 1 : 0);
         // Both outputs begin with a copy of their inputs up to their first results.
         const std::int64_t new_first =
             steps_.empty() ? sz(out_.size()) : std::min(results_from(0), sz(out_.size()));

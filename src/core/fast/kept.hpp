@@ -133,8 +133,10 @@ class KeptReduction {
     class Stage {
       public:
         // `work` counts the input characters run over afresh.
+        // `copied`: the input's first characters, in which the class has no operator, so that the
+        // run only copies them (0: none known).
         SharedPart advance(std::string_view in, const SharedPart& c, char OPER, STRFUNC FUNC,
-                           std::size_t& work);
+                           std::size_t& work, std::size_t copied = 0);
         // The same for an input that shares parts at both ends with the one the stage last ran on:
         // it runs as sharing one of them (the one its kept operators lie in) and tells what the
         // output shares at both ends.
@@ -165,7 +167,8 @@ class KeptReduction {
         void restore(std::size_t k, std::int64_t from_off, std::int64_t to_off);
         // under_signs: whether a meeting under signs may be taken (it is tried once a run: the
         // flag is set then), or null.
-        bool meets(std::string_view in, const SharedPart& c, std::string_view out, std::int64_t i,
+        template <class Out>
+        bool meets(std::string_view in, const SharedPart& c, const Out& out, std::int64_t i,
                    std::size_t& cursor, Resync& r, bool* under_signs) const;
         // meets, where the old output at the state, from its start, ends the new one after a sign.
         [[gnu::noinline]] bool meets_under_signs(std::string_view in, const SharedPart& c,
@@ -205,7 +208,7 @@ class KeptReduction {
         Reports reports_;
         OperatorMemo memo_;
         std::vector<Step> scratch_steps_, scratch_between_;
-        std::string scratch_output_, scratch_under_;
+        std::string scratch_output_, scratch_under_, scratch_joined_;
     };
 
     // The summation, with the last readings of its terms kept: a new reading that comes to a term

@@ -180,6 +180,10 @@ inline std::string_view whole(const std::string& s) {
 inline std::string_view whole(const txt::EndsText& s) {
     return s.view();
 }
+// The output from index k to its end, as one view (valid until the output changes).
+template <class Out> std::string_view view_from(Out& out, std::size_t k) {
+    return whole(out).substr(k);
+}
 
 // The run of one sign found last before a result in a run of a class: out[from, to) is `sign`
 // repeated, and whole when the character before it is no sign (or it begins the output).
@@ -246,7 +250,7 @@ bool run(Out& out, std::string_view in, std::size_t i, std::size_t entry, char O
             static_cast<std::size_t>(scan::forw(in, static_cast<int>(n), static_cast<int>(i) + 2) - 1);
         xxxx::GERR = xxxx::reported_error = 0;
         const auto first = static_cast<std::size_t>(ISTART - 1);
-        const std::string_view left = whole(out).substr(first), right = in.substr(i + 1, e - (i + 1));
+        const std::string_view left = view_from(out, first), right = in.substr(i + 1, e - (i + 1));
         char IBU[kRealLiteralSize + 1];
         std::size_t length = 0;
         const OperatorMemo::Entry* known =
@@ -287,15 +291,19 @@ bool run(Out& out, std::string_view in, std::size_t i, std::size_t entry, char O
             j = std::max(lowest, signs.from);
             signs.to = first;
         } else if (j > lowest && txt::is_sign(out[j - 1])) {
-            j = walk_signs(whole(out), first, lowest, signs);
+            // Over the output from the character below the lowest the walk reaches.
+            const std::size_t below = lowest > 0 ? lowest - 1 : 0;
+            j = walk_signs(view_from(out, below), first - below, lowest - below, signs) + below;
+            signs.from += below;
+            signs.to += below;
         } else {
             signs.known = false;
         }
         const std::int64_t from = j > 0 ? static_cast<std::int64_t>(j) - 1 : -1;
         steps.push_back({static_cast<std::int64_t>(i), static_cast<std::int64_t>(e), from,
                          signs.known && first - j <= StepText::kLongestRun
-                             ? StepText(signs.sign, first - j, whole(out).substr(first))
-                             : StepText(whole(out).substr(j)),
+                             ? StepText(signs.sign, first - j, view_from(out, first))
+                             : StepText(view_from(out, j)),
                          static_cast<std::int64_t>(first), xxxx::GERR, xxxx::reported_error});
         i = e;
         if (i >= entry && at_state(out, i)) return true;
