@@ -380,6 +380,15 @@ Choice Bookkeeping::choose(const txt::GapText& t, Inside in) {
             best_cost = embed_cost;
         }
         if (head == 0 || !s.as_kept() || head >= size) continue;
+        // A common start is at most the kept text, and an insertion costs at least the head: when
+        // neither could be taken at the cost so far (which only goes down), the characters before
+        // the kept text are not compared. The choice is the same; a kept text far inside a long
+        // one was compared level after level.
+        const std::size_t margin = slots.front().resync_current ? kMargin : tuning::kOlderMargin;
+        const std::size_t least_start =
+            static_cast<std::size_t>(in.length()) - std::min(size, static_cast<std::size_t>(in.length()));
+        const std::size_t start_allowed = best.fresh || best.from_start ? best_cost : 2 * best_cost + margin;
+        if (least_start > start_allowed && (in.last != s.last || head > 2 * best_cost + margin)) continue;
         // From the start: the characters before the kept text must be its first ones.
         const std::string_view kept = s.red->text();
         bool same = true;
@@ -392,7 +401,6 @@ Choice Bookkeeping::choose(const txt::GapText& t, Inside in) {
         // What follows the common start is known exactly; what the classes run over until they
         // meet the kept runs, only from the last time: a start that costs not much more is taken,
         // and more so when that time is not the last.
-        const std::size_t margin = slots.front().resync_current ? kMargin : tuning::kOlderMargin;
         if (start_cost <= (best.fresh || best.from_start ? best_cost : 2 * best_cost + margin)) {
             best = Choice{};
             best.slot = k;
