@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Rlib.hpp"
 #include "fast/kept.hpp"
@@ -738,6 +739,48 @@ TEST_F(RealEvaluator, KeptReductionIsTheReduction) {
             const std::string grown = before + text.substr(cut) + after;
             if (!check(kept, grown, Shared{before.size(), cut, text.size() - cut})) return;
             text = grown;
+        }
+    }
+}
+
+// A kept reduction whose text loses its end, then its first characters. The "*" chain takes one
+// sign of the run in front into each left operand, so each step keeps what it wrote back as far
+// as the steps after it read: with the end gone, the steps after the first read less far, and what
+// the first kept below that is no part of the output once the front is cut and other characters
+// stand there (the kept runs must be those of fresh runs over each text).
+TEST_F(RealEvaluator, KeptStepsHoldNoMoreThanTheStepsAfterThemRead) {
+    // The new text: head, the last text from `from` on (`length` characters; all of it for 0),
+    // then tail.
+    struct Level {
+        const char* head;
+        std::size_t from, length;
+        const char* tail;
+    };
+    const std::vector<std::vector<Level>> cases = {
+        {{"****/****5B", 0, 0, ""}, {"++++++++", 0, 11, ""}, {"", 0, 13, ""}, {"7", 3, 10, ""}},
+        {{"****/****5B", 0, 0, ""}, {"++++++++", 0, 11, ""}, {"", 0, 13, ""}, {"1", 1, 12, "*5"}},
+        {{"****/****5B", 0, 0, ""}, {"--------", 0, 11, ""}, {"", 0, 13, ""}, {"7", 3, 10, "*2"}},
+        {{"****/****5B", 0, 0, ""}, {"+-+-+-+-", 0, 11, ""}, {"", 0, 14, ""}, {"7", 2, 12, ""}},
+    };
+    for (const auto& levels : cases) {
+        fast::KeptReduction kept;
+        std::string text;
+        for (const Level& l : levels) {
+            const std::string kept_part = l.length == 0 ? std::string() : text.substr(l.from, l.length);
+            const std::string next = l.head + kept_part + l.tail;
+            SetUp();
+            const bool plain = SIMPLE_OPERATION(next).has_value();
+            const std::uint16_t gerr = xxxx::GERR;
+            SetUp();
+            const std::string_view v = next;
+            const fast::Outcome o =
+                l.length == 0 ? kept.reduce(v, 0, 0, {})
+                              : kept.reduce(v.substr(0, std::string_view(l.head).size()), l.from, l.length,
+                                            v.substr(std::string_view(l.head).size() + l.length));
+            EXPECT_EQ(o.result, plain) << next;
+            EXPECT_EQ(o.gerr, gerr) << next;
+            EXPECT_EQ(kept.differs_from_fresh(), "") << next;
+            text = next;
         }
     }
 }

@@ -484,6 +484,19 @@ void KeptReduction::Stage::trim(std::size_t k) {
     s.readable_from = from - off_at(k);
 }
 
+void KeptReduction::Stage::trim_again(std::size_t a, std::size_t b, std::int64_t gone) {
+    // A step keeps what it wrote back to the first result of the steps after it. Those that went
+    // may have begun a result lower than any step after it does now; what the step kept below the
+    // first result of the steps after it now was not compared when the runs last met, and may not
+    // be the output of this text. Where the steps after a step now begin a result no higher than
+    // `gone`, it was trimmed as far as it is to be, and so were the steps before it.
+    if (gone == LeastOf::kNone) return;
+    for (std::size_t k = b; k > a; --k) {
+        if (results_from(k - 1) <= gone) return;
+        trim(k - 1);
+    }
+}
+
 void KeptReduction::Stage::restore(std::size_t k, std::int64_t from_off, std::int64_t to_off) {
     Step& s = steps_[k];
     s.readable_from += from_off - to_off;
@@ -574,6 +587,9 @@ SharedPart KeptReduction::Stage::advance(std::string_view in, const SharedPart& 
         }
         out_.replace(ix(same), ix(r.window - same), put);
     }
+    // Where the first result of the old steps after the stretch began: the steps of the stretch
+    // were trimmed to it.
+    const std::int64_t gone = results_between(r.end_step, steps_.size());
     while (steps_.size() > r.end_step) pop_back();
     for (std::size_t k = 0; k < r.first_step; ++k) pop_front();
     in_off_ += d_in;
@@ -601,6 +617,8 @@ SharedPart KeptReduction::Stage::advance(std::string_view in, const SharedPart& 
         for (auto& s : rest) push_back(std::move(s));
         for (std::size_t k = steps_.size() - rest.size(); k < steps_.size(); ++k) trim(k);
     }
+    trim_again(fresh_steps, fresh_steps + (r.end_step - r.first_step),
+               gone == LeastOf::kNone ? gone : gone + d_out);
     for (std::size_t k = 0; k < fresh_steps; ++k) trim(k);
     return next;
 }
@@ -728,6 +746,10 @@ SharedPart KeptReduction::Stage::advance_under_signs(std::string_view in, const 
         return {};
     }
     const std::size_t q2 = r2.first_step;
+    // Where the first result of the old steps after each stretch began: the steps of the stretch
+    // were trimmed to it (the first stretch moves by under_shift, the second by d_out).
+    const std::int64_t gone_first = results_between(e, steps_.size());
+    const std::int64_t gone_second = results_between(r2.end_step, steps_.size());
     work +=
         ix(r.met_at) + (ix(r2.met_at) - start) + (r2.to_the_end ? 0 : in.size() - ix(r2.input_end + d_in));
 
@@ -786,6 +808,11 @@ SharedPart KeptReduction::Stage::advance_under_signs(std::string_view in, const 
     for (std::size_t k = 0; k < fresh_steps; ++k) trim(k);
     const std::size_t between_at = fresh_steps + (e - q);
     for (std::size_t t = 0; t < q2 - e; ++t) trim(between_at + t);
+    const std::size_t second_at = between_at + (q2 - e);
+    trim_again(second_at, second_at + (r2.end_step - q2),
+               gone_second == LeastOf::kNone ? gone_second : gone_second + d_out);
+    trim_again(fresh_steps, between_at,
+               gone_first == LeastOf::kNone ? gone_first : gone_first + r.under_shift);
     return next;
 }
 

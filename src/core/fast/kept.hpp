@@ -182,6 +182,10 @@ class KeptReduction {
         // Keeps of what step k wrote only what it and the later steps read: from the character
         // before its result, or before the first result of the later steps.
         void trim(std::size_t k);
+        // Trims steps a .. b - 1 again, from the last, after the steps that followed them went: they
+        // were trimmed while those steps read back as far as `gone` (where the first result of them
+        // began, kNone for none), and the steps after them now may read less.
+        void trim_again(std::size_t a, std::size_t b, std::int64_t gone);
         void push_front(Step&& s);
         void push_back(Step&& s);
         void pop_front();
