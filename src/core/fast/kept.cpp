@@ -8,6 +8,7 @@
 // summation reads only to the right, so it goes on as a kept reading went once a term starts where
 // a term of that reading started.
 #include "fast/kept.hpp"
+#include "fast/status_aside.hpp"
 
 #include "fast/contract.hpp"
 #include "fast/tuning.hpp"
@@ -30,27 +31,6 @@ std::int64_t sz(std::size_t n) {
 std::size_t ix(std::int64_t n) {
     return static_cast<std::size_t>(n);
 }
-
-// Puts the evaluation status back as it found it when it goes out of scope.
-class Quiet {
-  public:
-    Quiet()
-        : gerr_(xxxx::GERR), reported_(xxxx::reported_error), occurred_(xxxx::ERR_OCC), message_(xxxx::FEJL) {
-    }
-    ~Quiet() {
-        xxxx::GERR = gerr_;
-        xxxx::reported_error = reported_;
-        xxxx::ERR_OCC = occurred_;
-        xxxx::FEJL = std::move(message_);
-    }
-    Quiet(const Quiet&) = delete;
-    Quiet& operator=(const Quiet&) = delete;
-
-  private:
-    std::uint16_t gerr_, reported_;
-    bool occurred_;
-    std::string message_;
-};
 
 // The output of a run that begins after a front of its input in which the class has no operator:
 // the output begins with a copy of that front, which is read from the input in place; only what
@@ -968,7 +948,7 @@ Outcome KeptReduction::reduce(std::string_view head, std::size_t from, std::size
                               std::string_view tail) {
     // What each step reports is told apart by clearing the error numbers before it; the status
     // is put back after them all.
-    const Quiet quiet;
+    const StatusAside quiet;
     if constexpr (kCheckContracts) {
         check(length == 0 || (holds_ && from + length <= text_.size()), "kept reduction",
               "the part kept lies outside the kept text");
@@ -998,7 +978,7 @@ Outcome KeptReduction::reduce(std::string_view head, std::size_t from, std::size
 }
 
 Outcome KeptReduction::reduce_insert(std::size_t at, std::string_view inserted) {
-    const Quiet quiet;
+    const StatusAside quiet;
     if constexpr (kCheckContracts) {
         check(holds_ && at > 0 && at < text_.size(), "kept reduction",
               "the insertion point lies outside the kept text");
@@ -1085,7 +1065,7 @@ bool KeptReduction::begins_with_overflowing_chain(std::size_t max_steps) const {
         return false;
     // The right operand of the operator that overflowed is finite (a text may read as infinity):
     // 0 times it is 0 for a chain that overflowed before.
-    const Quiet quiet;
+    const StatusAside quiet;
     double right = 0;
     const auto at = ix(s.step_op(k - 1) + 1);
     return parse_real(text.substr(at, ix(s.step_end(k - 1)) - at), right) && std::isfinite(right);
@@ -1093,7 +1073,7 @@ bool KeptReduction::begins_with_overflowing_chain(std::size_t max_steps) const {
 
 void KeptReduction::check_outcome(const Outcome& o) {
     if (!affordable(++calls_, text_.size())) return;
-    const Quiet quiet;
+    const StatusAside quiet;
     xxxx::GERR = xxxx::reported_error = 0;
     const bool result = SIMPLE_OPERATION(std::string(text_.view())).has_value();
     if (result != o.result || xxxx::GERR != o.gerr || xxxx::reported_error != o.reported) {
@@ -1109,7 +1089,7 @@ void KeptReduction::check_outcome(const Outcome& o) {
 }
 
 std::string KeptReduction::Stage::differs_from_fresh(std::string_view in, char OPER, STRFUNC FUNC) const {
-    const Quiet quiet;
+    const StatusAside quiet;
     std::vector<Step> fresh;
     std::string out;
     out.push_back(in[0]);

@@ -15,6 +15,7 @@
 #include "Rlib.hpp"
 #include "fast/contract.hpp"
 #include "fast/kept.hpp"
+#include "fast/status_aside.hpp"
 #include "fast/tuning.hpp"
 #include "num.hpp"
 #include "rlib_pass.hpp"
@@ -601,29 +602,6 @@ struct Reduced {
     Outcome status;
 };
 
-// Sets the evaluation status aside, with its error numbers cleared, and puts it back when it goes
-// out of scope: what is reported meanwhile can be told apart.
-class StatusAside {
-  public:
-    StatusAside()
-        : gerr_(xxxx::GERR), reported_(xxxx::reported_error), occurred_(xxxx::ERR_OCC), message_(xxxx::FEJL) {
-        xxxx::GERR = xxxx::reported_error = 0;
-    }
-    ~StatusAside() {
-        xxxx::GERR = gerr_;
-        xxxx::reported_error = reported_;
-        xxxx::ERR_OCC = occurred_;
-        xxxx::FEJL = std::move(message_);
-    }
-    StatusAside(const StatusAside&) = delete;
-    StatusAside& operator=(const StatusAside&) = delete;
-
-  private:
-    std::uint16_t gerr_, reported_;
-    bool occurred_;
-    std::string message_;
-};
-
 // SIMPLE_OPERATION of a text. While no reduction is put off, what it reports goes on the status
 // (nothing is left for the log); otherwise it is told apart, for the log, and the status is left
 // as it was.
@@ -634,17 +612,10 @@ Reduced reduced_plainly(const std::string& text, const Bookkeeping& k) {
         r.status.result = r.result.has_value();
         return r;
     }
-    const std::uint16_t gerr = xxxx::GERR, reported = xxxx::reported_error;
-    const bool occurred = xxxx::ERR_OCC;
-    const std::string message = xxxx::FEJL;
-    xxxx::GERR = xxxx::reported_error = 0;
     Reduced r;
+    const StatusAside aside(StatusAside::Numbers::cleared);
     r.result = SIMPLE_OPERATION(text);
     r.status = {r.result.has_value(), xxxx::GERR, xxxx::reported_error};
-    xxxx::GERR = gerr;
-    xxxx::reported_error = reported;
-    xxxx::ERR_OCC = occurred;
-    xxxx::FEJL = message;
     return r;
 }
 
@@ -927,7 +898,7 @@ bool QuietChains::quiet(const txt::GapText& t, const Bookkeeping& k, Inside in, 
     if (!w->chain || !chains_[w->at].verdict(in)) return false;
     if constexpr (kCheckContracts) {
         if (affordable(++checks_, static_cast<std::size_t>(in.length()))) {
-            const StatusAside aside;
+            const StatusAside aside(StatusAside::Numbers::cleared);
             const bool result = SIMPLE_OPERATION(t.span(in.first, in.last)).has_value();
             check(!result && xxxx::GERR == 0 && xxxx::reported_error == 0,
                   "a product chain put off that its magnitudes bound",
@@ -981,14 +952,10 @@ bool surely_overflows(const txt::GapText& t, Inside in, Bookkeeping& k) {
     k.certified_end = s.first;
     if constexpr (kCheckContracts) {
         if (affordable(++k.checks, static_cast<std::size_t>(in.length()))) {
-            const std::uint16_t gerr = xxxx::GERR, reported = xxxx::reported_error;
-            const bool occurred = xxxx::ERR_OCC;
-            const std::string message = xxxx::FEJL;
-            const bool result = SIMPLE_OPERATION(t.span(in.first, in.last)).has_value();
-            xxxx::GERR = gerr;
-            xxxx::reported_error = reported;
-            xxxx::ERR_OCC = occurred;
-            xxxx::FEJL = message;
+            const bool result = [&] {
+                const StatusAside aside;
+                return SIMPLE_OPERATION(t.span(in.first, in.last)).has_value();
+            }();
             check(!result, "an inside whose product chain overflows", "it has a result text");
         }
     }
@@ -1064,16 +1031,13 @@ void make_within(txt::GapText& t, Bookkeeping& k, int first, int last, QuietChai
 // once while no reduction is put off).
 template <class Step> auto reported(Bookkeeping& k, Step&& step) {
     if (k.log.empty()) return step();
-    const std::uint16_t gerr = xxxx::GERR, reported = xxxx::reported_error;
-    const bool occurred = xxxx::ERR_OCC;
-    const std::string message = xxxx::FEJL;
-    xxxx::GERR = xxxx::reported_error = 0;
-    auto r = step();
-    const Outcome o{false, xxxx::GERR, xxxx::reported_error};
-    xxxx::GERR = gerr;
-    xxxx::reported_error = reported;
-    xxxx::ERR_OCC = occurred;
-    xxxx::FEJL = message;
+    Outcome o;
+    auto r = [&] {
+        const StatusAside aside(StatusAside::Numbers::cleared);
+        auto v = step();
+        o = {false, xxxx::GERR, xxxx::reported_error};
+        return v;
+    }();
     made(k, o);
     return r;
 }
