@@ -199,6 +199,13 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         // reports anything), made by the walk at the end.
         {"unclosed_nine_hundredths_before_pi_percents", m.wrapped(" ", "(*(9(%", "PI%*"), false},
         {"unclosed_nine_hundredths_before_pi_products", m.wrapped("1", "(*(9(%", "PI*"), false},
+        // A run of sign levels before a run of levels of factorial, product and percents: the
+        // product chain through the inside takes one sign of the run into each left operand, and
+        // the levels alternate between a "-" put in front and a sign merge that makes it "+", so
+        // that once the run is used up each level's values have the other sign than those of the
+        // level it is embedded in (zeros too): quadratic, every level runs the chain again.
+        {"signs_before_factorial_percents", m.runs({"-(", "!*(5%%("}), false},
+        {"unclosed_signs_before_factorial_percents", m.runs({"(-", "(!*9%%"}), false},
     };
 }
 
