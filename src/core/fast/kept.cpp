@@ -213,6 +213,18 @@ struct KeptReduction::Stage::Resync {
     std::string under_state;
 };
 
+std::size_t KeptReduction::Stage::first_step_from(std::int64_t at) const {
+    std::size_t a = 0, b = steps_.size();
+    while (a < b) {
+        const std::size_t mid = (a + b) / 2;
+        if (op(mid) < at)
+            a = mid + 1;
+        else
+            b = mid;
+    }
+    return a;
+}
+
 std::int64_t KeptReduction::Stage::results_between(std::size_t a, std::size_t b) const {
     const std::int64_t from = first_id_ + sz(a), to = first_id_ + sz(b);
     std::int64_t best = LeastOf::kNone;
@@ -238,17 +250,7 @@ bool KeptReduction::Stage::meets(std::string_view in, const SharedPart& c, const
     // The first old step at or after the state: the states come in order, the first is looked up
     // and the others are found from the one before.
     std::size_t q = cursor;
-    if (q == kUnset) {
-        std::size_t lo_k = 0, hi_k = n;
-        while (lo_k < hi_k) {
-            const std::size_t mid = (lo_k + hi_k) / 2;
-            if (op(mid) < at)
-                lo_k = mid + 1;
-            else
-                hi_k = mid;
-        }
-        q = lo_k;
-    }
+    if (q == kUnset) q = first_step_from(at);
     while (q < n && op(q) < at) ++q;
     cursor = q;
     const bool has_last = q > 0;
@@ -577,26 +579,8 @@ SharedPart KeptReduction::Stage::advance(std::string_view in, const SharedPart& 
     front_off_ += d_out;
     const std::size_t fresh_steps = fresh.size();
     for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) push_front(std::move(*it));
-    SharedPart next;
-    next.any = true;
-    next.new_at = head;
-    next.old_at = r.window;
-    next.length = r.kept_end - r.window;
-    next.to_end = r.to_the_end;
     // The run over inputs that are the same from the start is the same: so are the outputs.
-    next.from_start = c.from_start && head == r.window;
-    if (!r.to_the_end) {
-        std::vector<Step>& rest = scratch_steps_;
-        rest.clear();
-        run(out_, in, ix(r.input_end + d_in), kUnset, OPER, FUNC, rest, ToTheEnd{}, &memo_);
-        // What the rest of the run rewrote of the stretch's output is not shared any more.
-        std::int64_t shared_end = head + next.length;
-        for (const auto& s : rest) shared_end = std::min(shared_end, s.result_at);
-        next.length = std::max<std::int64_t>(shared_end - head, 0);
-        if (shared_end < head) next.from_start = false;
-        for (auto& s : rest) push_back(std::move(s));
-        for (std::size_t k = steps_.size() - rest.size(); k < steps_.size(); ++k) trim(k);
-    }
+    const SharedPart next = after_stretch(in, r, head, d_in, c.from_start && head == r.window, OPER, FUNC);
     trim_again(fresh_steps, fresh_steps + (r.end_step - r.first_step),
                gone == LeastOf::kNone ? gone : gone + d_out);
     for (std::size_t k = 0; k < fresh_steps; ++k) trim(k);
@@ -618,19 +602,8 @@ SharedParts KeptReduction::Stage::advance(std::string_view in, const SharedParts
     // How many of the kept operators lie in each shared part: the run takes over the steps of one
     // of them, and runs over the other afresh.
     const std::size_t n = steps_.size();
-    const auto ops_below = [&](std::int64_t at) {
-        std::size_t a = 0, b = n;
-        while (a < b) {
-            const std::size_t mid = (a + b) / 2;
-            if (op(mid) < at)
-                a = mid + 1;
-            else
-                b = mid;
-        }
-        return a;
-    };
-    const std::size_t before = ops_below(c.start);
-    const std::size_t after = c.rest.any ? n - ops_below(c.rest.old_at) : 0;
+    const std::size_t before = first_step_from(c.start);
+    const std::size_t after = c.rest.any ? n - first_step_from(c.rest.old_at) : 0;
     const std::int64_t rest_copied = sz(in.size()) - c.start; // what the run over the rest goes over
     bool by_start = c.start >= 1;
     if (by_start && c.rest.any) by_start = before != after ? before > after : rest_copied <= c.rest.new_at;
@@ -676,6 +649,31 @@ SharedParts KeptReduction::Stage::advance(std::string_view in, const SharedParts
         // With no operator there, the run over the start only copied it.
         if (before == 0) discount(ix(c.start));
     }
+    return next;
+}
+
+// What the new input shares with the old one after a stretch taken over (the old output up to
+// r.kept_end, read on from r.window), and the rest of the run afresh when the stretch does not end
+// it: what the rest rewrites of the stretch's output is not shared any more.
+SharedPart KeptReduction::Stage::after_stretch(std::string_view in, const Resync& r, std::int64_t head,
+                                               std::int64_t d_in, bool from_start, char OPER, STRFUNC FUNC) {
+    SharedPart next;
+    next.any = true;
+    next.new_at = head;
+    next.old_at = r.window;
+    next.length = r.kept_end - r.window;
+    next.to_end = r.to_the_end;
+    next.from_start = from_start;
+    if (r.to_the_end) return next;
+    std::vector<Step>& rest = scratch_steps_;
+    rest.clear();
+    run(out_, in, ix(r.input_end + d_in), kUnset, OPER, FUNC, rest, ToTheEnd{}, &memo_);
+    std::int64_t shared_end = head + next.length;
+    for (const auto& s : rest) shared_end = std::min(shared_end, s.result_at);
+    next.length = std::max<std::int64_t>(shared_end - head, 0);
+    if (shared_end < head) next.from_start = false;
+    for (auto& s : rest) push_back(std::move(s));
+    for (std::size_t k = steps_.size() - rest.size(); k < steps_.size(); ++k) trim(k);
     return next;
 }
 
@@ -769,22 +767,7 @@ SharedPart KeptReduction::Stage::advance_under_signs(std::string_view in, const 
     const std::size_t fresh_steps = fresh.size();
     for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) push_front(std::move(*it));
 
-    SharedPart next;
-    next.any = true;
-    next.new_at = head;
-    next.old_at = r2.window;
-    next.length = r2.kept_end - r2.window;
-    next.to_end = r2.to_the_end;
-    if (!r2.to_the_end) {
-        std::vector<Step>& rest = scratch_steps_;
-        rest.clear();
-        run(out_, in, ix(r2.input_end + d_in), kUnset, OPER, FUNC, rest, ToTheEnd{}, &memo_);
-        std::int64_t shared_end = head + next.length;
-        for (const auto& st : rest) shared_end = std::min(shared_end, st.result_at);
-        next.length = std::max<std::int64_t>(shared_end - head, 0);
-        for (auto& st : rest) push_back(std::move(st));
-        for (std::size_t k = steps_.size() - rest.size(); k < steps_.size(); ++k) trim(k);
-    }
+    const SharedPart next = after_stretch(in, r2, head, d_in, false, OPER, FUNC);
     for (std::size_t k = 0; k < fresh_steps; ++k) trim(k);
     const std::size_t between_at = fresh_steps + (e - q);
     for (std::size_t t = 0; t < q2 - e; ++t) trim(between_at + t);

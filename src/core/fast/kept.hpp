@@ -158,6 +158,8 @@ class KeptReduction {
         struct Resync;
         std::int64_t op(std::size_t k) const { return steps_[k].op + in_off_; }
         std::int64_t end(std::size_t k) const { return steps_[k].end + in_off_; }
+        // The first step whose operator stands at input index `at` or after it (steps() for none).
+        std::size_t first_step_from(std::int64_t at) const;
         std::int64_t readable_from(std::size_t k) const { return steps_[k].readable_from + off_at(k); }
         std::int64_t result_at(std::size_t k) const { return steps_[k].result_at + off_at(k); }
         // The output offset of the step with id `id`, and of step k.
@@ -176,6 +178,10 @@ class KeptReduction {
                                                  std::int64_t at, std::int64_t hi, Resync& r,
                                                  bool& tried) const;
         void restart(std::string_view out, std::vector<Step>& steps);
+        // After a stretch taken over: what the input shares with the old one from there on, with
+        // the rest of the run made afresh.
+        SharedPart after_stretch(std::string_view in, const Resync& r, std::int64_t head, std::int64_t d_in,
+                                 bool from_start, char OPER, STRFUNC FUNC);
         // advance, after the new run met the old one under a longer run of signs.
         SharedPart advance_under_signs(std::string_view in, const SharedPart& c, char OPER, STRFUNC FUNC,
                                        std::size_t& work, const Resync& r);
