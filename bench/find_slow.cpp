@@ -11,8 +11,8 @@
 // Prints the slowest shapes found, one of each family (the same units put together the same way),
 // with their time at N characters and at 32767, as lines ready for fuzz/traps.hpp. A request that
 // runs past --limit milliseconds is cancelled (and counts as that slow). --known names a file of
-// such lines (families found before): shapes of those families are not tried, so that a search
-// finds further ones.
+// such lines (families found before; fuzz/traps.hpp itself will do): shapes of those families are
+// not tried, so that a search finds further ones.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -214,8 +214,11 @@ int main(int argc, char** argv) {
             show = static_cast<std::size_t>(std::atol(v));
         else if (opt == "--known") {
             std::ifstream in(v);
+            // A shape is named from its "m." on: lines of this program's output and of
+            // fuzz/traps.hpp serve alike.
             for (std::string line; std::getline(in, line);) {
-                if (!line.empty()) known.push_back(line);
+                const std::size_t at = line.find("m.");
+                if (at != std::string::npos) known.push_back(line.substr(at));
             }
         } else {
             std::fprintf(stderr, "unknown option %s\n", opt.c_str());
