@@ -156,18 +156,7 @@ void EndsText::replace_front(std::size_t n, std::string_view s) {
 }
 
 void EndsText::insert(std::size_t pos, std::string_view s) {
-    const std::size_t k = s.size();
-    const auto at = [&](std::size_t i) { return buf_.begin() + static_cast<std::ptrdiff_t>(i); };
-    if (pos < size() - pos) {
-        if (k > begin_) regrow(k + size() + 64, buf_.size() - end_);
-        std::copy(at(begin_), at(begin_ + pos), at(begin_ - k));
-        begin_ -= k;
-    } else {
-        if (k > buf_.size() - end_) regrow(begin_, k + size() + 64);
-        std::copy_backward(at(begin_ + pos), at(end_), at(end_ + k));
-        end_ += k;
-    }
-    std::copy(s.begin(), s.end(), at(begin_ + pos));
+    replace(pos, 0, s);
 }
 
 void EndsText::replace(std::size_t pos, std::size_t n, std::string_view s) {

@@ -180,15 +180,14 @@ void LeastOf::clear() {
 }
 
 std::int64_t KeptReduction::Stage::results_from(std::size_t k) const {
-    // The ids set are those of the steps kept: from the first, the least of them all.
+    // The ids set are those of the steps kept: from the first, with one output offset for them
+    // all, the least of them all.
     const std::int64_t from = first_id_ + sz(k), to = first_id_ + sz(steps_.size());
-    if (to <= split_ || from >= split_) {
-        const std::int64_t least = k == 0 ? results_at_.least_of_all() : results_at_.least(from, to);
+    if (k == 0 && (to <= split_ || from >= split_)) {
+        const std::int64_t least = results_at_.least_of_all();
         return least == LeastOf::kNone ? LeastOf::kNone : least + off_of(from);
     }
-    const std::int64_t front = results_at_.least(from, split_), back = results_at_.least(split_, to);
-    return std::min(front == LeastOf::kNone ? LeastOf::kNone : front + front_off_,
-                    back == LeastOf::kNone ? LeastOf::kNone : back + out_off_);
+    return results_between(k, steps_.size());
 }
 
 // A state of the new run that is a state of the old one, and how far the old run goes on.
@@ -1056,8 +1055,7 @@ bool KeptReduction::begins_with_overflowing_chain(std::size_t max_steps) const {
 
 void KeptReduction::check_outcome(const Outcome& o) {
     if (!affordable(++calls_, text_.size())) return;
-    const StatusAside quiet;
-    xxxx::GERR = xxxx::reported_error = 0;
+    const StatusAside quiet(StatusAside::Numbers::cleared);
     const bool result = SIMPLE_OPERATION(std::string(text_.view())).has_value();
     if (result != o.result || xxxx::GERR != o.gerr || xxxx::reported_error != o.reported) {
         contract_failed("kept reduction", "'" + std::string(text_.view().substr(0, 200)) + "' reduces to " +
