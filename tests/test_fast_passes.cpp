@@ -254,6 +254,32 @@ INSTANTIATE_TEST_SUITE_P(
         WrappedChain{"divisor_cut_before_the_point", "(*3", "(*4(*7777)/2", ")5", 10, "", ")"},
         WrappedChain{"divisor_cut_after_the_point", "(*" + kTen20, "(*1(*7777)/0.0001", ")01", 8, "", ")"},
         WrappedChain{"ends_with_a_divisor_sign", "(*2/3", "1/", "2)", 20},
+        // Factors with a tail (a second "." and digits after a last literal with a "."): the next
+        // operator's left operand is read from the exponent digits of the product before it, with
+        // their sign, and the tail, and the chain runs on from there. Products of one and more
+        // (a positive restart); below one, so that the chain runs on negative and underflows to
+        // a negative zero; a product below the smallest normal double and a zero before a factor
+        // that takes the restart just below the largest double; one that takes it beyond (an
+        // operator after it reads "+Inf"); levels that end within the tail, with digits and just
+        // after its "."; a tail after a quotient, as where a percent meets the constant; two
+        // tails; a first factor with a tail; a tail before a "/", an exponent letter or a "*".
+        WrappedChain{"tail_positive_restart", "(*9", "*1.5.25*3", "*1.1)", 30},
+        WrappedChain{"tail_negative_restart_to_zero", "(*0.5",
+                     "(*1.5.5*0." + std::string(200, '0') + "1*0." + std::string(200, '0') + "1", "*0.5)",
+                     30},
+        WrappedChain{"tail_after_subnormal_and_zero", "(*0." + std::string(160, '0') + "1",
+                     "*1.5.9*3" + std::string(305, '0'), "*1)", 5},
+        WrappedChain{"tail_restart_overflows", "(*10",
+                     "*0." + std::string(99, '0') + "15.5*1" + std::string(307, '0'), "*1)", 90},
+        WrappedChain{"tail_cut_by_levels", "(*3", "*1.5.5", ")5*2", 20},
+        WrappedChain{"tail_cut_after_its_point", "(*3", "*1.5.", ")5*2", 20},
+        WrappedChain{"tail_after_a_quotient", "(*9*1.0/100.0", "3.14159265359*2", "*1.5)", 30},
+        WrappedChain{"two_tails", "(*9", "*1.5.5*2.5.25*3", "*1.1)", 30},
+        WrappedChain{"tail_first", "(*1", "(*1.999999.5*1" + std::string(303, '0'), "*1)", 10, "",
+                     ")+(2+3+4)"},
+        WrappedChain{"tail_before_a_divisor", "(*1.1", "*1.5.5/2", "*1.1)", 30},
+        WrappedChain{"tail_before_an_exponent", "(*1.1", "*1.5.5E2", "*1.1)", 30},
+        WrappedChain{"tail_without_digits", "(*1.1", "*1.5.*2", "*1.1)", 30},
         // Literals the reader refuses or reads otherwise, and other operators in the chain.
         WrappedChain{"refused_literal", "(*1.1", "1", "*.25)", 30},
         WrappedChain{"point_first", "(*.5", "1", "*1.1)", 30},

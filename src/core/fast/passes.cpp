@@ -670,8 +670,14 @@ Reduced reduce_inside(txt::GapText& t, int first, int last, Bookkeeping& k) {
 // and ends anywhere in it: its partial products are the widest's prefix products divided by the
 // one before its start (with the floor), and its last factor may be cut short (a cut literal is
 // no larger; a cut divisor must hold its first digit other than 0, and is then at least 1, or at
-// least that digit's power of ten when it follows the point). The widest is looked at once and decides those
-// within it (docs/fast-passes.md).
+// least that digit's power of ten when it follows the point). A factor whose last literal holds a
+// "." may have a tail, a second "." and digits, before the next "*" or the end: the forward scan
+// stops at that ".", so the operator before it takes the factor without it and writes the
+// product; the next operator's left operand is then read back from the tail over the exponent
+// digits of that product and their sign (the rest of the product stays, and nothing reads it), a
+// value below 325 of either sign, and the chain runs on from there. So a tail ends a run of the
+// chain, and the next run is bounded from 325 on (written values are rounded alike whatever their
+// sign). The widest is looked at once and decides those within it (docs/fast-passes.md).
 class QuietChains {
   public:
     // Whether the reduction put off of `in` surely gives no result text and reports nothing.
@@ -680,16 +686,19 @@ class QuietChains {
   private:
     // What the look at a widest inside keeps, by its factors (positions in the text).
     struct Chain {
-        std::vector<int> star;       // the "*" before each factor
-        std::vector<int> end;        // each factor's last position
-        std::vector<double> prefix;  // prefix[i]: the bounds of log10 of factors 0..i - 1, summed
-        std::vector<double> highest; // highest[i]: the largest of prefix[i..]
-        std::vector<double> cut;     // log10 bound of a factor cut short anywhere
-        std::vector<int> unsure;     // unsure[i]: factors among 0..i - 1 that may report or overflow
-        std::vector<int> slash;      // each divisor's "/"
-        std::vector<int> digit;      // and its first digit other than 0 (-1: it is 0)
-        double rise = 0.0;           // the largest prefix[t] - prefix[j] with j <= t
-        double limit = 0.0;          // log10 of the largest double less the roundings
+        std::vector<int> star;            // the "*" before each factor
+        std::vector<int> end;             // each factor's last position
+        std::vector<double> prefix;       // prefix[i]: the bounds of log10 of factors 0..i - 1, summed
+        std::vector<bool> tail;           // whether each factor has a tail, after which the chain restarts
+        std::vector<std::size_t> segment; // the first factor of each factor's run of the chain
+        std::vector<double> highest;      // highest[i]: the largest of prefix[i + 1..] within factor i's run
+        std::vector<double> later; // later[i]: the bound of any value of a run that starts after factor i
+        std::vector<double> cut;   // log10 bound of a factor cut short anywhere
+        std::vector<int> unsure;   // unsure[i]: factors among 0..i - 1 that may report or overflow
+        std::vector<int> slash;    // each divisor's "/"
+        std::vector<int> digit;    // and its first digit other than 0 (-1: it is 0)
+        double rise = 0.0;         // the largest prefix[t] - prefix[j] with j <= t
+        double limit = 0.0;        // log10 of the largest double less the roundings
         std::size_t near_first = 0, near_last = 0, near_slash = 0; // what the last verdict found
         bool verdict(Inside in);
     };
@@ -719,13 +728,17 @@ constexpr double kLargestLog10 = 308.0;
 constexpr double kRoundingLog10 = 1e-12;
 constexpr double kFloorLog10 = -307.6;
 constexpr double kSmallestLog10 = -400.0;
+// A run of the chain after a tail starts from the exponent digits of the value written before it,
+// with their sign, and the tail's digits: at most 324.99..., below 325, whose log10 is 2.51188...
+constexpr double kRestartLog10 = 2.5119;
 
 bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c) {
     if (text.empty() || text[0] != '*') return false;
     const auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
-    // A literal from p on: a digit first, then digits with at most one "." up to a "*", a "/" or
-    // the end (the reader takes every such literal whole, whatever its length and its leading
-    // zeros, and reports nothing for it); false for any other, or one beyond the doubles.
+    // A literal from p on: a digit first, then digits with at most one "." up to a "*", a "/", the
+    // end or a second "." (the reader takes every such literal whole, whatever its length and its
+    // leading zeros, and reports nothing for it; the forward scan stops at a second "."); false
+    // for any other, or one beyond the doubles.
     const auto literal = [&](std::size_t& p, double& value) {
         const std::size_t start = p;
         if (p >= text.size() || !digit(text[p])) return false;
@@ -733,6 +746,8 @@ bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c) {
         for (; p < text.size() && text[p] != '*' && text[p] != '/'; ++p) {
             if (text[p] == '.' && !point) {
                 point = true;
+            } else if (text[p] == '.') {
+                break;
             } else if (!digit(text[p])) {
                 return false;
             }
@@ -755,7 +770,8 @@ bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c) {
         bool doubt = false;
         while (p < text.size() && text[p] == '/') {
             const std::size_t at = ++p;
-            if (!literal(p, value)) return false; // also a "/" that ends the text
+            if (!literal(p, value)) return false;                           // also a "/" that ends the text
+            if (p < text.size() && text[p] != '*' && text[p] != '/') break; // its tail
             ++operators;
             // A divisor cut short that holds its first digit other than 0 is at least 1 when that
             // digit comes before the point (fewer digits may follow it), else at least the power of
@@ -777,6 +793,14 @@ bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c) {
             cut = std::max(cut, u);
         }
         c.end.push_back(base + static_cast<int>(p) - 1);
+        // A tail: a "." and digits after a last literal that holds a "." (the forward scan stops
+        // there), up to the next "*" or the end; no "/" may follow it.
+        const bool tail = p < text.size() && text[p] == '.';
+        if (tail) {
+            for (++p; p < text.size() && digit(text[p]);) ++p;
+            if (p < text.size() && text[p] != '*') return false;
+        }
+        c.tail.push_back(tail);
         bound.push_back(u);
         c.cut.push_back(cut);
         unsure.push_back(doubt);
@@ -795,9 +819,21 @@ bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c) {
         lowest = std::min(lowest, c.prefix[i + 1]);
         c.rise = std::max(c.rise, c.prefix[i + 1] - lowest);
     }
-    c.highest.assign(n + 1, 0.0);
-    c.highest[n] = c.prefix[n];
-    for (std::size_t i = n; i-- > 0;) c.highest[i] = std::max(c.prefix[i], c.highest[i + 1]);
+    // The runs of the chain: a factor with a tail ends one, and the next one starts from the value
+    // read from that tail, of at most 325 (kRestartLog10).
+    c.segment.assign(n, 0);
+    for (std::size_t i = 1; i < n; ++i) c.segment[i] = c.tail[i - 1] ? i : c.segment[i - 1];
+    c.highest.assign(n, 0.0);
+    c.later.assign(n, -std::numeric_limits<double>::infinity());
+    for (std::size_t i = n; i-- > 0;) {
+        const bool run_ends = i + 1 == n || c.tail[i];
+        c.highest[i] = run_ends ? c.prefix[i + 1] : std::max(c.prefix[i + 1], c.highest[i + 1]);
+        if (i + 1 < n) {
+            c.later[i] = c.later[i + 1];
+            if (c.tail[i])
+                c.later[i] = std::max(c.later[i], kRestartLog10 + c.highest[i + 1] - c.prefix[i + 1]);
+        }
+    }
     return true;
 }
 
@@ -834,18 +870,23 @@ std::size_t lower_bound_near(const std::vector<int>& v, int x, std::size_t near)
 bool QuietChains::Chain::verdict(Inside in) {
     const std::size_t b = near_first = lower_bound_near(star, in.first, near_first);
     if (b == star.size() || star[b] != in.first) return false;
+    // A first factor with a tail: its first operator's left operand would be read from the tail.
+    if (tail[b]) return false;
     near_last = lower_bound_near(star, in.last + 1, near_last);
     const std::size_t g = near_last - 1;
     const bool ends_with_star = in.last == star[g];
-    const bool whole = !ends_with_star && in.last == end[g];
+    // Whole also when the level ends within the factor's tail or at a last "*": neither is read.
+    const bool whole = !ends_with_star && in.last >= end[g];
     const bool cut_short = !ends_with_star && !whole;
     const std::size_t full_end = whole ? g + 1 : g; // factors b..full_end - 1 are whole
     if (unsure[cut_short ? g + 1 : full_end] - unsure[b] != 0) return false;
     if (full_end == b && !cut_short) return true; // the text "*": no operator
     double before_cut = 0.0;                      // the bound of the value the cut factor multiplies
     if (full_end > b) {
-        if (highest[b + 1] - prefix[b] > limit || kFloorLog10 + rise > limit) return false;
-        before_cut = std::max(prefix[full_end] - prefix[b], kFloorLog10 + rise);
+        if (highest[b] - prefix[b] > limit || kFloorLog10 + rise > limit || later[b] > limit) return false;
+        const std::size_t run = std::max(segment[g], b); // where the run the cut factor is in starts
+        const double from = run == b ? 0.0 : kRestartLog10;
+        before_cut = std::max(from + prefix[g] - prefix[run], kFloorLog10 + rise);
     }
     if (!cut_short) return true;
     // A divisor cut short must hold its first digit other than 0 (else it reads as 0: error 33).
