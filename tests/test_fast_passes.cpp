@@ -278,6 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
         WrappedChain{"tail_first", "(*1", "(*1.999999.5*1" + std::string(303, '0'), "*1)", 10, "",
                      ")+(2+3+4)"},
         WrappedChain{"tail_before_a_divisor", "(*1.1", "*1.5.5/2", "*1.1)", 30},
+        WrappedChain{"tail_before_a_zero_divisor", "(*1.1", "*1.5.5/0", "*1.1)", 30},
         WrappedChain{"tail_before_an_exponent", "(*1.1", "*1.5.5E2", "*1.1)", 30},
         WrappedChain{"tail_without_digits", "(*1.1", "*1.5.*2", "*1.1)", 30},
         // Literals the reader refuses or reads otherwise, and other operators in the chain.
@@ -289,6 +290,49 @@ INSTANTIATE_TEST_SUITE_P(
         WrappedChain{"quotient", "(*1.1", "1", "/1.1)", 30}, WrappedChain{"power", "(*1.1", "1", "^1.1)", 30},
         WrappedChain{"sum", "(*1.1", "1", "+1.1)", 30}),
     [](const testing::TestParamInfo<WrappedChain>& p) { return std::string(p.param.name); });
+
+// Random product chains with tails, wrapped in levels put off (closed or never closed): factors
+// with and without divisors, with tails after a literal or a quotient, large, small and zero
+// factors, so that runs start from either sign, go below the smallest normal double, and reach
+// the overflow; the contract checks hold every verdict against SIMPLE_OPERATION.
+class FastPassesOnRandomTails : public testing::TestWithParam<int> {};
+
+TEST_P(FastPassesOnRandomTails, AgreeWithThePlainPasses) {
+    static const std::vector<std::string> factors = {"9",
+                                                     "0.5",
+                                                     "1.0/100.0",
+                                                     "3.14159265359",
+                                                     "1.5.25",
+                                                     "1.0/100.03.14159265359",
+                                                     "1.999999.5",
+                                                     "2.5.",
+                                                     "1" + std::string(150, '0'),
+                                                     "1" + std::string(305, '0'),
+                                                     "0." + std::string(160, '0') + "1",
+                                                     "0." + std::string(200, '0') + "1.5",
+                                                     "5" + std::string(305, '0'),
+                                                     "0",
+                                                     "6/0.5",
+                                                     "1.0/100.0.5",
+                                                     "7.7.7/2",
+                                                     "1.5.5/0",
+                                                     "1.5.5E2",
+                                                     "3!.5"};
+    shapes::Choices c(static_cast<std::uint64_t>(GetParam()) * 7919u + 3u);
+    const auto factor = [&] { return factors[c.below(factors.size())]; };
+    for (int k = 0; k < 40; ++k) {
+        std::string open = "(*" + factor(), core = "*" + factor(), close;
+        for (std::size_t i = c.below(3); i > 0; --i) core += "*" + factor();
+        if (c.below(2) == 0) close = "*" + factor() + ")";
+        const std::size_t levels = 1 + c.below(40);
+        std::string text = traps::detail::repeat(open, levels) + core + traps::detail::repeat(close, levels);
+        if (c.below(4) == 0) text = "(2+3+4)+" + text;
+        expect_agree(text);
+        if (HasFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, FastPassesOnRandomTails, testing::Range(0, 16));
 
 // Levels that each put a digit factor and "*" before a product chain that overflows (their insides
 // give no result text whatever the factors are, and are put off), and the shapes that just miss
