@@ -173,6 +173,32 @@ std::int64_t LeastOf::least(std::int64_t from, std::int64_t to) const {
     return best;
 }
 
+std::int64_t LeastOf::first_at_most(std::int64_t from, std::int64_t to, std::int64_t bound) const {
+    if (size_ == 0) return to;
+    const std::int64_t lo = std::max(from, base_), hi = std::min(to, base_ + sz(size_));
+    if (lo >= hi) return to;
+    // The nodes that cover lo..hi-1: those met from the left come in order, those met from the
+    // right in the reverse order. The first whose least is at most the bound holds the id; it is
+    // found going down, the left half first.
+    std::size_t left[64], right[64];
+    std::size_t nl = 0, nr = 0;
+    for (std::size_t l = size_ + ix(lo - base_), r = size_ + ix(hi - base_); l < r; l /= 2, r /= 2) {
+        if (l & 1) left[nl++] = l++;
+        if (r & 1) right[nr++] = --r;
+    }
+    const auto down = [&](std::size_t k) {
+        while (k < size_) k = tree_[2 * k] <= bound ? 2 * k : 2 * k + 1;
+        return base_ + sz(k - size_);
+    };
+    for (std::size_t a = 0; a < nl; ++a) {
+        if (tree_[left[a]] <= bound) return down(left[a]);
+    }
+    for (std::size_t a = nr; a > 0; --a) {
+        if (tree_[right[a - 1]] <= bound) return down(right[a - 1]);
+    }
+    return to;
+}
+
 void LeastOf::clear() {
     tree_.clear();
     size_ = 0;
@@ -236,6 +262,21 @@ std::int64_t KeptReduction::Stage::results_between(std::size_t a, std::size_t b)
         if (back != LeastOf::kNone) best = std::min(best, back + out_off_);
     }
     return best;
+}
+
+std::size_t KeptReduction::Stage::first_result_at_most(std::size_t a, std::int64_t at) const {
+    // The ids below split_ hold their places less front_off_, the others less out_off_.
+    const std::int64_t from = first_id_ + sz(a), to = first_id_ + sz(steps_.size());
+    const std::int64_t mid = std::clamp(split_, from, to);
+    if (from < mid) {
+        const std::int64_t id = results_at_.first_at_most(from, mid, at - front_off_);
+        if (id < mid) return ix(id - first_id_);
+    }
+    if (mid < to) {
+        const std::int64_t id = results_at_.first_at_most(mid, to, at - out_off_);
+        if (id < to) return ix(id - first_id_);
+    }
+    return steps_.size();
 }
 
 template <class Out>
@@ -377,17 +418,13 @@ bool KeptReduction::Stage::meets_under_signs(std::string_view in, const SharedPa
     const std::int64_t length_at = sz(written) + (at - copied_from);
     if (length_at >= sz(out.size())) return false;
     tried = true;
-    // Found by halving: the least result place of the old steps from q grows no smaller.
-    std::size_t a = q + 1, b = n;
-    while (a < b) {
-        const std::size_t mid = (a + b) / 2;
-        if (results_between(q, mid + 1) <= 0)
-            b = mid;
-        else
-            a = mid + 1;
+    // The first old step from q on that writes at the start: the steps q .. e - 1 write after it.
+    const std::size_t e = first_result_at_most(q, 0);
+    if constexpr (kCheckContracts) {
+        check((e == q || results_between(q, e) > 0) && (e >= n || results_between(e, e + 1) <= 0),
+              "kept reduction", "the first step that writes at the start of the output");
     }
-    const std::size_t e = a;
-    if (e >= n || results_between(q, e) <= 0) return false;
+    if (e == q || e >= n) return false;
     if (end(e - 1) >= hi) return false; // the steps taken over read shared input only
     const std::int64_t input_e = std::min(op(e), hi);
     const std::int64_t copied_e = end(e - 1);

@@ -74,6 +74,8 @@ class LeastOf {
     std::int64_t least(std::int64_t from, std::int64_t to) const;
     // The least value of all the ids set (kNone when there is none).
     std::int64_t least_of_all() const { return size_ == 0 ? kNone : tree_[1]; }
+    // The first of the ids from..to-1 whose value is at most `bound` (`to` when there is none).
+    std::int64_t first_at_most(std::int64_t from, std::int64_t to, std::int64_t bound) const;
     void clear();
     static constexpr std::int64_t kNone = INT64_MAX;
 
@@ -205,6 +207,9 @@ class KeptReduction {
         std::int64_t copied_tail() const;
         // The least output index where a result of the steps a .. b - 1 begins (kNone for none).
         std::int64_t results_between(std::size_t a, std::size_t b) const;
+        // The first step from a on whose result begins at output index `at` or before it (steps()
+        // for none).
+        std::size_t first_result_at_most(std::size_t a, std::int64_t at) const;
 
         txt::EndsText out_;
         Ring<Step> steps_;
