@@ -145,6 +145,27 @@ void LeastOf::grow(std::int64_t id) {
     for (std::size_t k = size_ - 1; k > 0; --k) tree_[k] = std::min(tree_[2 * k], tree_[2 * k + 1]);
 }
 
+void LeastOf::copy_from(const LeastOf& other) {
+    std::size_t lo = other.size_, hi = other.size_;
+    for (std::size_t k = 0; k < other.size_; ++k) {
+        if (other.tree_[other.size_ + k] == kNone) continue;
+        if (lo == other.size_) lo = k;
+        hi = k + 1;
+    }
+    if (lo == hi) {
+        clear();
+        return;
+    }
+    std::size_t size = 64;
+    while (size < hi - lo) size *= 2;
+    size_ = size;
+    base_ = other.base_ + sz(lo) - sz(size - (hi - lo)) / 2;
+    tree_.assign(2 * size_, kNone);
+    for (std::size_t k = lo; k < hi; ++k)
+        tree_[size_ + ix(other.base_ + sz(k) - base_)] = other.tree_[other.size_ + k];
+    for (std::size_t k = size_ - 1; k > 0; --k) tree_[k] = std::min(tree_[2 * k], tree_[2 * k + 1]);
+}
+
 void LeastOf::set(std::int64_t id, std::int64_t value) {
     if (size_ == 0 || id < base_ || id >= base_ + sz(size_)) {
         if (value == kNone) return;

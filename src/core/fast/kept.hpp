@@ -68,6 +68,19 @@ class Reports {
 // least of each half, over a block of ids that doubles when it is full.
 class LeastOf {
   public:
+    LeastOf() = default;
+    // A copy's block is just large enough for the ids set (a kept reduction is copied with blocks
+    // twice that size, and many copies are never changed); one assigned to keeps its own block
+    // where that is large enough.
+    LeastOf(const LeastOf& other) { copy_from(other); }
+    LeastOf& operator=(const LeastOf& other) {
+        if (this != &other) copy_from(other);
+        return *this;
+    }
+    LeastOf(LeastOf&&) noexcept = default;
+    LeastOf& operator=(LeastOf&&) noexcept = default;
+    ~LeastOf() = default;
+
     void set(std::int64_t id, std::int64_t value);
     void unset(std::int64_t id) { set(id, kNone); }
     // The least value of the ids from..to-1 (kNone when there is none).
@@ -81,6 +94,7 @@ class LeastOf {
 
   private:
     void grow(std::int64_t id);
+    void copy_from(const LeastOf& other);
     std::vector<std::int64_t> tree_; // leaves from size_ on
     std::size_t size_ = 0;
     std::int64_t base_ = 0; // the id of the first leaf
