@@ -520,7 +520,12 @@ std::optional<Outcome> reduce_kept(txt::GapText& t, Inside in, Bookkeeping& k) {
             if (j != c.slot) {
                 Slot& copy = k.slots[j];
                 const Slot& from = k.slots[c.slot];
-                copy.red = std::make_unique<KeptReduction>(*from.red);
+                // Into the kept reduction the slot lets go, when it has one: its blocks are in
+                // use already, where new ones would be pages the heap has not used yet.
+                if (copy.red)
+                    *copy.red = *from.red;
+                else
+                    copy.red = std::make_unique<KeptReduction>(*from.red);
                 copy.first = from.first;
                 copy.last = from.last;
                 copy.front = from.front;
