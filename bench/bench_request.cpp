@@ -113,6 +113,7 @@ void BM_Trap(benchmark::State& state, const std::string& input) {
 } // namespace
 
 int main(int argc, char** argv) {
+    calc::keep_freed_memory(); // as the window and the batch evaluator do
     for (const auto& t : traps::all()) {
         benchmark::RegisterBenchmark(("BM_Trap/" + t.name).c_str(), BM_Trap, t.input)
             ->Unit(benchmark::kMillisecond);

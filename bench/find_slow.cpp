@@ -191,6 +191,7 @@ class Search {
 } // namespace
 
 int main(int argc, char** argv) {
+    calc::keep_freed_memory(); // as the window and the batch evaluator do
     double seconds = 60, limit_ms = 2000;
     std::size_t length = 3000;
     int threads = 4;

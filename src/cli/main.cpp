@@ -16,6 +16,7 @@
 
 #include "line.hpp"
 #include "output.hpp"
+#include "request.hpp"
 #include "session.hpp"
 
 namespace {
@@ -279,6 +280,7 @@ int print(const char* text) {
 
 int main(int argc, char** argv) {
     keep_standard_descriptors();
+    calc::keep_freed_memory();
     Options opt;
     std::string problem;
     switch (parse(argc, argv, opt, problem)) {

@@ -2,6 +2,9 @@
 #include "request.hpp"
 
 #include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "Clib.hpp"
 #include "Rlib.hpp"
@@ -26,6 +29,16 @@ void derive_integer(const std::string& edit2, std::string& derived) {
 }
 
 } // namespace
+
+void keep_freed_memory() {
+#if defined(__GLIBC__)
+    // Blocks up to 32 MB (the most the heap takes in place of a mapping of their own) come from the
+    // heap, and its top is given back only past 128 MB free. Set, the two also stop the heap from
+    // moving its own thresholds as blocks come and go.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+#endif
+}
 
 Outcome evaluate(std::string_view text) {
     Outcome o;

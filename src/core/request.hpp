@@ -37,6 +37,14 @@ struct Outcome {
     std::string derived;     // the integer derived from the real output, when only that succeeded
 };
 
+// Lets the heap keep the memory a request frees for the next request, in place of giving it back
+// to the system. A long request allocates its kept reductions and their copies anew each time (some
+// tens of megabytes at the input limit), and memory given back is faulted in page by page again:
+// about a third of the longest requests' time. What is kept is at most what the largest request
+// needed. Each program that evaluates requests (the window, the batch evaluator, the benchmarks)
+// calls it once at its start; it changes no text and no status.
+void keep_freed_memory();
+
 inline const std::string kNotReal = "Not a real expression";
 inline const std::string kNoError = "No error";
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "MainUnit.hpp"
+#include "request.hpp"
 
 namespace {
 
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
             stderr);
         return 1;
     }
+    calc::keep_freed_memory();
     QApplication app(argc, argv);
     read_command_line(app);
     QGuiApplication::setDesktopFileName(QStringLiteral("tavrenos"));
