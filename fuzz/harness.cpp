@@ -246,10 +246,25 @@ std::string evaluated(const std::string& text, bool fast) {
 
 namespace {
 
-std::string passes_agree(std::string_view input) {
+// How far the reuse check reaches: the lengths of the text of a shape, whether each text is
+// evaluated with the reductions put off always and as usual or one of the two (an input's
+// choice), and how long the grown text may get.
+struct Reach {
+    std::size_t shortest, lengths; // shortest .. shortest + lengths - 1 characters
+    bool both_put_offs;
+    std::size_t longest_grown;
+};
+
+constexpr Reach kWide{16, 205, true, 2048};
+// Two evaluations a text in place of three, on texts a third as long or less, so that
+// the fuzz target built without AddressSanitizer runs thousands of inputs a second. The kept
+// reductions are used from 4 characters on, so that the short texts still take every fast path.
+constexpr Reach kShort{8, 41, false, 256};
+
+std::string passes_agree(std::string_view input, const Reach& reach) {
     shapes::Choices c(input);
     const shapes::Shape shape = shapes::random_shape(c);
-    const std::size_t length = 16 + c.below(205);
+    const std::size_t length = reach.shortest + c.below(reach.lengths);
     const std::string text = shapes::noisy(shapes::render(shape, length), c, c.below(4) * c.below(60));
     std::vector<std::string> texts = {text};
     if (!text.empty()) {
@@ -259,7 +274,11 @@ std::string passes_agree(std::string_view input) {
     }
     for (const auto& t : texts) {
         const std::string plain = evaluated(t, false);
+        // Once the input's choices are used up, the length of the text chooses.
+        const bool always = reach.both_put_offs || (c.below(2) + t.size()) % 2 == 0;
+        const bool as_usual = reach.both_put_offs || !always;
         for (std::size_t put_off_from : {std::size_t{0}, Rlib::fast::tuning::kPutOffFrom}) {
+            if (!(put_off_from == 0 ? always : as_usual)) continue;
             const Rlib::fast::tuning::TuningScope tuning(4, put_off_from);
             const std::string fast = evaluated(t, true);
             if (plain != fast) {
@@ -272,10 +291,8 @@ std::string passes_agree(std::string_view input) {
     return {};
 }
 
-} // namespace
-
-std::string reuse_agrees(std::string_view input) {
-    std::string why = passes_agree(input);
+std::string reuse_within(std::string_view input, const Reach& reach) {
+    std::string why = passes_agree(input, reach);
     if (!why.empty()) return why;
 
     // text[at, at + length) is the last text's [last_at, last_at + length).
@@ -310,7 +327,7 @@ std::string reuse_agrees(std::string_view input) {
             const std::string before = accepted(grow.substr(0, bar));
             const std::string after =
                 bar == std::string_view::npos ? std::string() : accepted(grow.substr(bar + 1));
-            if (grown.size() > 2048) break;
+            if (grown.size() > reach.longest_grown) break;
             if (kept_grown && grown.size() > cut) shared = Shared{before.size(), cut, grown.size() - cut};
             grown = before + grown.substr(cut) + after;
         }
@@ -338,6 +355,16 @@ std::string reuse_agrees(std::string_view input) {
         start = end + 1;
     }
     return {};
+}
+
+} // namespace
+
+std::string reuse_agrees(std::string_view input) {
+    return reuse_within(input, kWide);
+}
+
+std::string reuse_agrees_short(std::string_view input) {
+    return reuse_within(input, kShort);
 }
 
 } // namespace fuzzing

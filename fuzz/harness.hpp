@@ -38,6 +38,11 @@ std::string real_text_round_trip(std::string_view input);
 // part of it), are reduced by a kept reduction as SIMPLE_OPERATION reduces them.
 std::string reuse_agrees(std::string_view input);
 
+// The same on shorter texts, for a target that explores: the text of a shape has 8 to 48
+// characters, each text is evaluated with the fast pass loop once (the reductions put off
+// always or as usual, as the input chooses), and the grown text stops at 256 characters.
+std::string reuse_agrees_short(std::string_view input);
+
 // What the real evaluator makes of a text with the plain or the fast pass loop, as one text: the
 // driver's three results, then the pass loop's own result, work text and status.
 std::string evaluated(const std::string& text, bool fast);

@@ -24,14 +24,16 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Target {
-    const char* name; // the folder name, as the fuzz target is called without "fuzz_"
+    const char* name;   // as the fuzz target is called without "fuzz_"
+    const char* folder; // of its findings and seeds: fuzz_reuse_short reads the inputs of fuzz_reuse
     std::string (*run)(std::string_view);
 };
 
 const Target kTargets[] = {
-    {"request", fuzzing::request_lines},
-    {"real_text", fuzzing::real_text_round_trip},
-    {"reuse", fuzzing::reuse_agrees},
+    {"request", "request", fuzzing::request_lines},
+    {"real_text", "real_text", fuzzing::real_text_round_trip},
+    {"reuse", "reuse", fuzzing::reuse_agrees},
+    {"reuse_short", "reuse", fuzzing::reuse_agrees_short},
 };
 
 std::string read_bytes(const fs::path& p) {
@@ -62,7 +64,7 @@ void PrintTo(const Replay& r, std::ostream* os) {
 std::vector<Replay> regression_cases() {
     std::vector<Replay> cases;
     for (const Target& t : kTargets) {
-        for (const auto& f : inputs_in(fs::path(TAVRENOS_FUZZ_REGRESSIONS) / t.name))
+        for (const auto& f : inputs_in(fs::path(TAVRENOS_FUZZ_REGRESSIONS) / t.folder))
             cases.push_back({&t, f});
     }
     return cases;
@@ -94,7 +96,7 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FuzzRegression);
 // the corpus is made of.
 TEST(FuzzSeedCorpus, EverySeedReplaysCleanly) {
     for (const Target& t : kTargets) {
-        const auto files = inputs_in(fs::path(TAVRENOS_FUZZ_CORPUS) / t.name);
+        const auto files = inputs_in(fs::path(TAVRENOS_FUZZ_CORPUS) / t.folder);
         EXPECT_FALSE(files.empty()) << "no seed inputs for " << t.name;
         for (const auto& f : files) EXPECT_EQ(t.run(read_bytes(f)), "") << f;
     }
