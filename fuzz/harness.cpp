@@ -256,9 +256,9 @@ struct Reach {
 };
 
 constexpr Reach kWide{16, 205, true, 2048};
-// Two evaluations a text in place of three, on texts a third as long or less, so that
-// the fuzz target built without AddressSanitizer runs thousands of inputs a second. The kept
-// reductions are used from 4 characters on, so that the short texts still take every fast path.
+// Two evaluations a text in place of three, on texts a third as long or less, so that the fuzz
+// target built without AddressSanitizer runs thousands of inputs a second. The kept reductions
+// are used from 4 characters on, so that the short texts still take the fast paths.
 constexpr Reach kShort{8, 41, false, 256};
 
 std::string passes_agree(std::string_view input, const Reach& reach) {
