@@ -281,6 +281,39 @@ INSTANTIATE_TEST_SUITE_P(
         WrappedChain{"tail_before_a_zero_divisor", "(*1.1", "*1.5.5/0", "*1.1)", 30},
         WrappedChain{"tail_before_an_exponent", "(*1.1", "*1.5.5E2", "*1.1)", 30},
         WrappedChain{"tail_without_digits", "(*1.1", "*1.5.*2", "*1.1)", 30},
+        // Levels whose insides begin with a digit: the first summation term is not empty, and the
+        // level gives no result text only because an operator reads a tail, after which the next
+        // term begins with the "." of a product. Unclosed levels with the tail read, with the tail
+        // in the last factor (".5" after it is a term that reads, ".25" one that does not) or in
+        // the first; the first run's value just within the bound (10^307.18), just beyond it (its
+        // value still finite, 10^308.18) and overflowing; a run after the tail from a large
+        // exponent just within the bound and overflowing; runs after a tail from a negative
+        // exponent, from zero and from a subnormal; a divisor 0; levels within levels that begin
+        // with "*" (units of both, as where a percent meets the constant), closed, and a level that
+        // a closed one cuts within a factor.
+        WrappedChain{"digit_levels_tail_read", "(9*", "1.5.25*3", "", 30},
+        WrappedChain{"digit_levels_tail_last", "(9*", "1.5.5", "", 30},
+        WrappedChain{"digit_levels_tail_last_unread", "(9*", "1.5.25", "", 30},
+        WrappedChain{"digit_levels_tail_last_star", "(9*", "1.5.5*", "", 30},
+        WrappedChain{"digit_levels_tail_first", "(1.5.25*", "3*1.5.5*2", "", 30},
+        WrappedChain{"digit_levels_within_bound", "(1" + std::string(100, '0') + "*",
+                     "1" + std::string(7, '0') + "*1.5.5*2", "", 3},
+        WrappedChain{"digit_levels_beyond_bound", "(1" + std::string(100, '0') + "*",
+                     "1" + std::string(8, '0') + "*1.5.5*2", "", 3},
+        WrappedChain{"digit_levels_overflow", "(1" + std::string(100, '0') + "*",
+                     "1" + std::string(9, '0') + "*1.5.5*2", "", 3},
+        WrappedChain{"digit_levels_restart_within_bound", "(1" + std::string(100, '0') + "*",
+                     "1.5.5*1" + std::string(305, '0') + "*1", "", 3},
+        WrappedChain{"digit_levels_restart_overflows", "(1" + std::string(100, '0') + "*",
+                     "1.5.5*1" + std::string(306, '0') + "*1", "", 3},
+        WrappedChain{"digit_levels_negative_restart", "(0.5*", "1.5.5*3*7", "", 40},
+        WrappedChain{"digit_levels_zero_restart", "(0*", "1.5.5*2", "", 10},
+        WrappedChain{"digit_levels_subnormal_restart", "(0." + std::string(160, '0') + "1*", "1.5.5*2", "",
+                     3},
+        WrappedChain{"digit_levels_zero_divisor", "(9*", "1.5.5*2/0", "", 20},
+        WrappedChain{"digit_levels_among_star_levels", "(*(9(*1.0/100.0", "3.14159265359*1.0/100.0*", "", 30},
+        WrappedChain{"digit_levels_closed", "(*3(9*1.5.5*", "2", "*4)*5)", 20},
+        WrappedChain{"digit_levels_cut_within_a_factor", "(*3(9*1.5.5*", "2", ")5)", 20},
         // Literals the reader refuses or reads otherwise, and other operators in the chain.
         WrappedChain{"refused_literal", "(*1.1", "1", "*.25)", 30},
         WrappedChain{"point_first", "(*.5", "1", "*1.1)", 30},
@@ -333,6 +366,43 @@ TEST_P(FastPassesOnRandomTails, AgreeWithThePlainPasses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FastPassesOnRandomTails, testing::Range(0, 16));
+
+// The same factors in levels whose insides begin with a digit (a factor and its "*" before the
+// level within), alone or in units with a level that begins with "*", closed or never closed.
+class FastPassesOnRandomDigitTails : public testing::TestWithParam<int> {};
+
+TEST_P(FastPassesOnRandomDigitTails, AgreeWithThePlainPasses) {
+    static const std::vector<std::string> factors = {"9",
+                                                     "0.5",
+                                                     "1.0/100.0",
+                                                     "3.14159265359",
+                                                     "1.5.25",
+                                                     "1.0/100.03.14159265359",
+                                                     "1.5.",
+                                                     "1" + std::string(150, '0'),
+                                                     "1" + std::string(305, '0'),
+                                                     "0." + std::string(160, '0') + "1",
+                                                     "0",
+                                                     "6/0.5",
+                                                     "1.5.5/0",
+                                                     "1.5.5E2"};
+    shapes::Choices c(static_cast<std::uint64_t>(GetParam()) * 6271u + 11u);
+    const auto factor = [&] { return factors[c.below(factors.size())]; };
+    for (int k = 0; k < 40; ++k) {
+        std::string open = std::string(c.below(2) == 0 ? "(*" : "") + "(" + factor() + "*", core = factor(),
+                    close;
+        for (std::size_t i = c.below(3); i > 0; --i) core += "*" + factor();
+        if (c.below(3) == 0) core += "*";
+        if (c.below(3) == 0)
+            close = std::string(open[1] == '*' ? "*" + factor() + ")" : "") + "*" + factor() + ")";
+        const std::size_t levels = 1 + c.below(40);
+        std::string text = traps::detail::repeat(open, levels) + core + traps::detail::repeat(close, levels);
+        expect_agree(text);
+        if (HasFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, FastPassesOnRandomDigitTails, testing::Range(0, 16));
 
 // Levels that each put a digit factor and "*" before a product chain that overflows (their insides
 // give no result text whatever the factors are, and are put off), and the shapes that just miss

@@ -176,6 +176,22 @@ struct Bookkeeping {
     const KeptReduction* chain_of = nullptr;
     std::size_t chain_generation = 0;
     bool chain_overflows = false;
+    // A product chain that begins with a digit, looked at by a pass before (see
+    // digits_before_tail): digit_chain.first..digit_chain.last (first 0: none), what its factors
+    // bound, from its first one on; and how many characters may still be looked at afresh.
+    struct DigitChain {
+        int first = 0, last = 0;
+        bool any = false;     // whether it holds a factor
+        double highest = 0.0; // the largest bound of log10 of a value of its first run
+        double later = 0.0;   // that of any value of a later run (-inf: none)
+        double reach = 0.0;   // the largest sum of the factors' bounds from its first one on
+        double rise = 0.0;    // the largest sum of the bounds of consecutive factors (or 0)
+        double cut = 0.0;     // the largest bound of a factor cut short
+        bool doubt = false;   // whether a factor may report (a divisor that reads as 0)
+        bool tail_first = false, tail_read = false; // a tail in its first factor; one an operator reads
+    } digit_chain;
+    std::int64_t digit_budget = 0;
+    std::string digit_scratch;
 
     void note_refused(int p) {
         if (refused[0] == p) return;
@@ -201,6 +217,14 @@ struct Bookkeeping {
                 certified_end += s.delta();
             } else if (s.first < certified_end) {
                 certified_end = 0;
+            }
+        }
+        if (digit_chain.first != 0) {
+            if (s.last < digit_chain.first) {
+                digit_chain.first += s.delta();
+                digit_chain.last += s.delta();
+            } else if (s.first <= digit_chain.last) {
+                digit_chain.first = 0;
             }
         }
         if (put_off_leftmost == kNoneLeft || s.last < put_off_leftmost + put_off_shift) {
@@ -267,6 +291,7 @@ struct Bookkeeping {
         t.replace(p, p, std::string_view(&c, 1));
         last_change = p + 1;
         if (p >= certified_first && p < certified_end) certified_end = 0;
+        if (p >= digit_chain.first && p <= digit_chain.last) digit_chain.first = 0;
         for (Slot& slot : slots) {
             if (slot.first != p || slot.first > slot.last) continue;
             if (slot.front.empty()) {
@@ -682,13 +707,15 @@ Reduced reduce_inside(txt::GapText& t, int first, int last, Bookkeeping& k) {
 // digits of that product and their sign (the rest of the product stays, and nothing reads it), a
 // value below 325 of either sign, and the chain runs on from there. So a tail ends a run of the
 // chain, and the next run is bounded from 325 on (written values are rounded alike whatever their
-// sign). The widest is looked at once and decides those within it (docs/fast-passes.md).
+// sign). A level may also begin right after a "*", with the factor's first digit: its chain is
+// the same, but its first summation term is not empty, and it gives no result text only when an
+// operator reads a tail (see digits_before_tail). The widest is looked at once and decides those
+// within it (docs/fast-passes.md).
 class QuietChains {
   public:
     // Whether the reduction put off of `in` surely gives no result text and reports nothing.
     bool quiet(const txt::GapText& t, const Bookkeeping& k, Inside in, int first, int last);
 
-  private:
     // What the look at a widest inside keeps, by its factors (positions in the text).
     struct Chain {
         std::vector<int> star;            // the "*" before each factor
@@ -700,20 +727,29 @@ class QuietChains {
         std::vector<double> later; // later[i]: the bound of any value of a run that starts after factor i
         std::vector<double> cut;   // log10 bound of a factor cut short anywhere
         std::vector<int> unsure;   // unsure[i]: factors among 0..i - 1 that may report or overflow
-        std::vector<int> slash;    // each divisor's "/"
-        std::vector<int> digit;    // and its first digit other than 0 (-1: it is 0)
-        double rise = 0.0;         // the largest prefix[t] - prefix[j] with j <= t
-        double limit = 0.0;        // log10 of the largest double less the roundings
+        std::vector<double> bound; // each factor's bound of log10 of its value
+        std::vector<bool> doubt;   // whether each factor may report (a divisor that reads as 0)
+        std::vector<std::size_t> next_tail; // next_tail[i]: the first factor from i on with a tail
+        std::vector<int> slash;             // each divisor's "/"
+        std::vector<int> digit;             // and its first digit other than 0 (-1: it is 0)
+        double rise = 0.0;                  // the largest prefix[t] - prefix[j] with j <= t
+        double limit = 0.0;                 // log10 of the largest double less the roundings
         std::size_t near_first = 0, near_last = 0, near_slash = 0; // what the last verdict found
-        bool verdict(Inside in);
+        // `in` begins at a factor's "*"; from_digit: the level begins right after it, with the
+        // factor's first digit.
+        bool verdict(Inside in, bool from_digit);
     };
+    // The factors of `text` (at position `base` of the text): a "*" first, or a factor's first
+    // digit (its "*" then counts as standing at base - 1).
+    static bool bounded_chain(std::string_view text, int base, Chain& c);
+
+  private:
     struct Widest {
         Inside range;
         bool scanned = false, chain = false;
         std::size_t at = 0; // its Chain in chains_
     };
     void gather(const Bookkeeping& k, int first, int last);
-    static bool bounded_chain(std::string_view text, int base, Chain& c);
 
     bool gathered_ = false;
     std::vector<Widest> widest_; // by their first positions
@@ -738,8 +774,8 @@ constexpr double kSmallestLog10 = -400.0;
 constexpr double kRestartLog10 = 2.5119;
 
 bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c) {
-    if (text.empty() || text[0] != '*') return false;
     const auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
+    if (text.empty() || (text[0] != '*' && !digit(text[0]))) return false;
     // A literal from p on: a digit first, then digits with at most one "." up to a "*", a "/", the
     // end or a second "." (the reader takes every such literal whole, whatever its length and its
     // leading zeros, and reports nothing for it; the forward scan stops at a second "."); false
@@ -762,10 +798,10 @@ bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c) {
     const auto log_of = [](double v) {
         return v > 0.0 ? std::max(std::log10(v), kSmallestLog10) : kSmallestLog10;
     };
-    std::vector<double> bound;
-    std::vector<bool> unsure;
+    std::vector<double>& bound = c.bound;
+    std::vector<bool>& unsure = c.doubt;
     std::size_t operators = 0;
-    std::size_t p = 1;
+    std::size_t p = text[0] == '*' ? 1 : 0;
     while (p < text.size()) {
         c.star.push_back(base + static_cast<int>(p) - 1);
         double value = 0.0;
@@ -830,7 +866,9 @@ bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c) {
     for (std::size_t i = 1; i < n; ++i) c.segment[i] = c.tail[i - 1] ? i : c.segment[i - 1];
     c.highest.assign(n, 0.0);
     c.later.assign(n, -std::numeric_limits<double>::infinity());
+    c.next_tail.assign(n + 1, n);
     for (std::size_t i = n; i-- > 0;) {
+        c.next_tail[i] = c.tail[i] ? i : c.next_tail[i + 1];
         const bool run_ends = i + 1 == n || c.tail[i];
         c.highest[i] = run_ends ? c.prefix[i + 1] : std::max(c.prefix[i + 1], c.highest[i + 1]);
         if (i + 1 < n) {
@@ -872,11 +910,17 @@ std::size_t lower_bound_near(const std::vector<int>& v, int x, std::size_t near)
 // factors are b..g - 1 whole and g whole or cut short (or none, after a "*" it ends with). Its
 // value after factor t is at most the larger of prefix[t + 1] - prefix[b] and the floor plus
 // prefix[t + 1] - prefix[j] for a j <= t (each below `rise`), all with the roundings.
-bool QuietChains::Chain::verdict(Inside in) {
+bool QuietChains::Chain::verdict(Inside in, bool from_digit) {
     const std::size_t b = near_first = lower_bound_near(star, in.first, near_first);
     if (b == star.size() || star[b] != in.first) return false;
     // A first factor with a tail: its first operator's left operand would be read from the tail.
     if (tail[b]) return false;
+    // A level that begins with the factor's digit has a first summation term that is not empty:
+    // an operator must read a tail, so that the term after it begins with the "." of a product.
+    if (from_digit) {
+        const std::size_t j = next_tail[b];
+        if (j + 1 >= star.size() || star[j + 1] >= in.last) return false;
+    }
     near_last = lower_bound_near(star, in.last + 1, near_last);
     const std::size_t g = near_last - 1;
     const bool ends_with_star = in.last == star[g];
@@ -922,7 +966,9 @@ void QuietChains::gather(const Bookkeeping& k, int first, int last) {
 }
 
 bool QuietChains::quiet(const txt::GapText& t, const Bookkeeping& k, Inside in, int first, int last) {
-    if (in.first > in.last || t.at(in.first) != '*') return false;
+    if (in.first > in.last) return false;
+    const bool from_digit = t.at(in.first) >= '0' && t.at(in.first) <= '9';
+    if (t.at(in.first) != '*' && !from_digit) return false;
     if (!gathered_) gather(k, first, last);
     // The last of the widest that begins at or before it.
     auto w = std::upper_bound(widest_.begin(), widest_.end(), in.first,
@@ -941,7 +987,8 @@ bool QuietChains::quiet(const txt::GapText& t, const Bookkeeping& k, Inside in, 
             chains_.push_back(std::move(c));
         }
     }
-    if (!w->chain || !chains_[w->at].verdict(in)) return false;
+    if (!w->chain || !chains_[w->at].verdict(from_digit ? Inside{in.first - 1, in.last} : in, from_digit))
+        return false;
     if constexpr (kCheckContracts) {
         if (affordable(++checks_, static_cast<std::size_t>(in.length()))) {
             const StatusAside aside(StatusAside::Numbers::cleared);
@@ -1003,6 +1050,78 @@ bool surely_overflows(const txt::GapText& t, Inside in, Bookkeeping& k) {
                 return SIMPLE_OPERATION(t.span(in.first, in.last)).has_value();
             }();
             check(!result, "an inside whose product chain overflows", "it has a result text");
+        }
+    }
+    return true;
+}
+
+// Whether the inside `in`, which begins with a digit, surely gives no result text and reports
+// nothing: its factors are of the family QuietChains passes, from its first character on (the first
+// factor is the first left operand, as the one after a "*" is), its first factor has no tail, an
+// operator reads a later factor's tail, and the magnitudes bound every value below the largest
+// double. Then every operand is one factor or the literal the operator before wrote, or, after a
+// tail, the exponent digits of the product before it with their sign and the tail; nothing is
+// reported, and the "*" class leaves the first run's last product less its exponent, the "E", and
+// after it the next run's written values. The first summation term is that product's digits, the
+// "E" and the sign and first digit of the value written after it; the next term begins with that
+// value's "." and twelve digits, which the reader refuses without a report. The factors looked at
+// by the last pass that took this way, up to the same end, are not looked at again: the bounds are
+// folded from the last factor to the first, so a level that adds factors in front folds only them.
+bool digits_before_tail(const txt::GapText& t, Inside in, Bookkeeping& k) {
+    if (t.at(in.first) < '0' || t.at(in.first) > '9') return false;
+    Bookkeeping::DigitChain& d = k.digit_chain;
+    const bool known = d.first != 0 && d.last == in.last && d.first >= in.first &&
+                       (d.first == in.first || t.at(d.first - 1) == '*');
+    if (!known) d = {};
+    const int end = known ? d.first - 1 : in.last; // the factors in.first..end are new
+    if (in.first <= end) {
+        d.first = 0;
+        k.digit_budget -= end - in.first + 1;
+        QuietChains::Chain c;
+        if (k.digit_budget < 0 ||
+            !QuietChains::bounded_chain(t.view(in.first, end, k.digit_scratch), in.first, c))
+            return false;
+        for (std::size_t i = c.bound.size(); i-- > 0;) {
+            const double u = c.bound[i];
+            const bool tail = c.tail[i];
+            if (!d.any) {
+                d.any = true;
+                d.highest = d.reach = u;
+                d.later = -std::numeric_limits<double>::infinity();
+                d.rise = std::max(u, 0.0);
+                d.cut = c.cut[i];
+                d.doubt = c.doubt[i];
+                d.tail_read = false; // no operator reads the last factor's tail
+                d.tail_first = tail;
+                continue;
+            }
+            // Factor i before the factors folded: a tail in it ends its run, and the next run's
+            // values are bounded from kRestartLog10 on by the run's largest sum.
+            if (tail) d.later = std::max(d.later, kRestartLog10 + d.highest);
+            d.highest = tail ? u : u + std::max(d.highest, 0.0);
+            d.reach = u + std::max(d.reach, 0.0);
+            d.rise = std::max(d.rise, d.reach);
+            d.cut = std::max(d.cut, c.cut[i]);
+            d.doubt = d.doubt || c.doubt[i];
+            d.tail_read = d.tail_read || tail;
+            d.tail_first = tail;
+        }
+    }
+    d.first = in.first;
+    d.last = in.last;
+    // Each operator's rounding: the inside has fewer operators than characters.
+    const double limit = kLargestLog10 - static_cast<double>(in.length()) * kRoundingLog10;
+    if (!d.any || d.doubt || d.cut > limit || d.tail_first || !d.tail_read || d.highest > limit ||
+        kFloorLog10 + d.rise > limit || d.later > limit)
+        return false;
+    if constexpr (kCheckContracts) {
+        if (affordable(++k.checks, static_cast<std::size_t>(in.length()))) {
+            const StatusAside aside(StatusAside::Numbers::cleared);
+            const bool result = SIMPLE_OPERATION(t.span(in.first, in.last)).has_value();
+            check(!result && xxxx::GERR == 0 && xxxx::reported_error == 0,
+                  "a product chain from a digit that its magnitudes bound",
+                  "its reduction gives a result text or reports at " + std::to_string(in.first) + ".." +
+                      std::to_string(in.last));
         }
     }
     return true;
@@ -1121,6 +1240,7 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
     bool LAST_OPER = true;
     Bookkeeping books;
     books.compare_budget = tuning::compare_budget(t.size());
+    books.digit_budget = 2 * static_cast<std::int64_t>(t.size()) + 64;
     // The block of the ")" noted by the last request on this thread, kept for the next one (empty),
     // so that a line with a few parentheses does not allocate for them; a large one is let go.
     static thread_local std::vector<int> closings_block;
@@ -1146,8 +1266,8 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
         const bool put_off =
             !name_before && !power_after && in.first <= in.last && !books.refused_in(in) &&
             !books.slots.empty() &&
-            ((INERT(t.at(in.first)) &&
-              books.slots.front().red->last_work() > tuning::put_off_from.load(std::memory_order_relaxed)) ||
+            ((books.slots.front().red->last_work() > tuning::put_off_from.load(std::memory_order_relaxed) &&
+              (INERT(t.at(in.first)) || digits_before_tail(t, in, books))) ||
              surely_overflows(t, in, books));
         std::optional<std::string> reduced;
         left_reduced = !put_off;
