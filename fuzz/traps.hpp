@@ -194,10 +194,12 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         // a product chain runs through the repeated part (about 0.09 a unit), and every level puts
         // one factor more (0.09, 0.01 or 9) in front of that of the level it is embedded in, so
         // that their values stay apart until both underflow, some 310 units (620 operators) in:
-        // linear, but about 7,000 characters run again at each of the 9,800 levels. Every level is
-        // reduced: the "(9" levels in the passes, the others put off and, with "PI%*" (no level
-        // reports anything), made by the walk at the end.
-        {"unclosed_nine_hundredths_before_pi_percents", m.wrapped(" ", "(*(9(%", "PI%*"), false},
+        // linear, but about 7,000 characters run again at each of the 9,800 levels. With "PI%*"
+        // no level reports anything: every level is put off (the "(9" levels too, whose insides
+        // begin with a digit: an operator reads the tail where the repeated part meets the
+        // constant) and passed by the magnitudes of its factors. With "PI*" the constants' chain
+        // overflows, and the "(9" levels are reduced in the passes.
+        {"unclosed_nine_hundredths_before_pi_percents", m.wrapped(" ", "(*(9(%", "PI%*"), true},
         {"unclosed_nine_hundredths_before_pi_products", m.wrapped("1", "(*(9(%", "PI*"), false},
         // A run of sign levels before a run of levels of factorial, product and percents: the
         // product chain through the inside takes one sign of the run into each left operand, and
