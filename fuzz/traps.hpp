@@ -208,6 +208,18 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         // level it is embedded in (zeros too): quadratic, every level runs the chain again.
         {"signs_before_factorial_percents", m.runs({"-(", "!*(5%%("}), false},
         {"unclosed_signs_before_factorial_percents", m.runs({"(-", "(!*9%%"}), false},
+        // Levels of a quotient chain of halves, wrapped on both sides: every inside begins with
+        // "/", so that the levels are put off, and none of them reports anything, so that the walk
+        // at the end makes every one, from the innermost outward, each embedded in the one before.
+        // Each level has one divisor 2 more in front, so that its quotients are half those of the
+        // level it is embedded in until both underflow: about 1,075 divisions run again a level
+        // (linear, but about 4 s at the input limit). The magnitude bound of the walk takes only
+        // insides that begin with "*".
+        {"wrapped_halving_quotients", m.wrapped(".", "(/2", "/2"), false},
+        // The same with a sign on each divisor in front: the quotients of a level have the other
+        // sign than those of the level it is embedded in, zeros too, so that the two runs never
+        // meet and every level runs the chain to its end: quadratic.
+        {"wrapped_halving_quotients_under_signs", m.wrapped("!", "(/-2", "/2"), false},
     };
 }
 
