@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -253,9 +254,12 @@ struct KeptReduction::Stage::Resync {
     // write after the start and read nothing of the signs: they are taken over, moved right by
     // under_shift. From the state before old step under_end (at old input index under_input, its
     // new output under_state) the new run goes on afresh until it meets the old one again.
+    // The signs stand at new output index under_at (0: in front of the whole old output; else
+    // after the old output's first under_at characters, which the new one begins with too): the
+    // steps taken over write after it, and what they kept is cut to begin there.
     bool under_signs = false;
     std::size_t under_end = 0;
-    std::int64_t under_shift = 0, under_input = 0;
+    std::int64_t under_shift = 0, under_input = 0, under_at = 0;
     std::string under_state;
 };
 
@@ -298,6 +302,20 @@ std::size_t KeptReduction::Stage::first_result_at_most(std::size_t a, std::int64
         if (id < to) return ix(id - first_id_);
     }
     return steps_.size();
+}
+
+std::int64_t KeptReduction::Stage::held_between(std::size_t a, std::size_t b) const {
+    const std::int64_t from = first_id_ + sz(a), to = first_id_ + sz(b);
+    std::int64_t best = LeastOf::kNone;
+    if (from < std::min(to, split_)) {
+        const std::int64_t front = held_at_.least(from, std::min(to, split_));
+        if (front != LeastOf::kNone) best = front + front_off_;
+    }
+    if (std::max(from, split_) < to) {
+        const std::int64_t back = held_at_.least(std::max(from, split_), to);
+        if (back != LeastOf::kNone) best = std::min(best, back + out_off_);
+    }
+    return best;
 }
 
 template <class Out>
@@ -422,12 +440,13 @@ bool KeptReduction::Stage::meets(std::string_view in, const SharedPart& c, const
 bool KeptReduction::Stage::meets_under_signs(std::string_view in, const SharedPart& c, std::string_view out,
                                              std::int64_t i, std::size_t q, std::int64_t at, std::int64_t hi,
                                              Resync& r, bool& tried) const {
-    // The new output ends in the whole old output at the state (what step q - 1 wrote, from the
-    // start, and the input copied since), after a sign. The old steps that write after the start
-    // stop their scans at a character of the old output and read nothing below it: they are the
-    // new run's steps too, moved right. The first that writes at the start may take a sign into
-    // its left operand; the new run goes on from the state before it, which is rebuilt from what
-    // the step before it wrote. Looked at once a run.
+    // The new output is the whole old output at the state (what step q - 1 wrote, from the start,
+    // and the input copied since) with a run of signs put in: in front of it, or after its first
+    // p characters. The old steps that write after place p stop their scans at a character of the
+    // old output from p on and read nothing below it: they are the new run's steps too, moved
+    // right by the signs. The first that writes at p or before may read the signs; the new run
+    // goes on from the state before it, which is rebuilt from what the step before it wrote.
+    // Looked at once a run.
     const std::size_t n = steps_.size();
     const bool has_last = q > 0;
     const std::int64_t d_in = c.new_at - c.old_at;
@@ -439,32 +458,70 @@ bool KeptReduction::Stage::meets_under_signs(std::string_view in, const SharedPa
     const std::int64_t length_at = sz(written) + (at - copied_from);
     if (length_at >= sz(out.size())) return false;
     tried = true;
-    // The first old step from q on that writes at the start: the steps q .. e - 1 write after it.
-    const std::size_t e = first_result_at_most(q, 0);
+    const std::int64_t shift = sz(out.size()) - length_at;
+    const std::string_view mine = out.substr(ix(shift));
+    const std::string_view copied = in.substr(ix(copied_from + d_in), ix(at - copied_from));
+    // Where the signs stand: in front when the old output ends the new one, else after the old
+    // output's first p characters, p the least the two outputs' common end leaves (the signs then
+    // stand where the two differ). Looked for only where both outputs begin with the same sign.
+    std::int64_t p = 0;
+    if (!(has_last ? steps_[q - 1].written.equals(mine.substr(0, written)) : true) ||
+        mine.substr(written) != copied) {
+        const char old_first = written > 0 ? steps_[q - 1].written[0] : copied.empty() ? '\0' : copied[0];
+        if (out[0] != old_first || !txt::is_sign(old_first)) return false;
+        // The old output at the state, and how many characters end both outputs alike (a block at
+        // a time: the run of signs in front may be long).
+        thread_local std::string old_out;
+        old_out.clear();
+        if (has_last) steps_[q - 1].written.append_to(old_out);
+        old_out.append(copied);
+        const std::string_view o(old_out);
+        std::size_t common_end = 0;
+        static constexpr std::size_t kBlock = 64;
+        while (common_end + kBlock <= o.size() &&
+               std::memcmp(o.data() + o.size() - common_end - kBlock,
+                           out.data() + out.size() - common_end - kBlock, kBlock) == 0)
+            common_end += kBlock;
+        while (common_end < o.size() && o[o.size() - 1 - common_end] == out[out.size() - 1 - common_end])
+            ++common_end;
+        p = length_at - sz(common_end);
+        if (p > tuning::kUnderSignsState || o.substr(0, ix(p)) != out.substr(0, ix(p))) return false;
+        for (std::int64_t k = p; k < p + shift; ++k) {
+            if (!txt::is_sign(out[ix(k)])) return false;
+        }
+    }
+    // The first old step from q on that writes at place p or before it: the steps q .. e - 1
+    // write after it.
+    const std::size_t e = first_result_at_most(q, p);
     if constexpr (kCheckContracts) {
-        check((e == q || results_between(q, e) > 0) && (e >= n || results_between(e, e + 1) <= 0),
-              "kept reduction", "the first step that writes at the start of the output");
+        check((e == q || results_between(q, e) > p) && (e >= n || results_between(e, e + 1) <= p),
+              "kept reduction", "the first step that writes at the signs of the output");
     }
     if (e == q || e >= n) return false;
     if (end(e - 1) >= hi) return false; // the steps taken over read shared input only
     const std::int64_t input_e = std::min(op(e), hi);
     const std::int64_t copied_e = end(e - 1);
-    if (input_e <= at || readable_from(e - 1) >= 0 ||
+    const std::int64_t held_e = readable_from(e - 1) + 1; // step e - 1 holds its output from here on
+    if (input_e <= at || held_e < 0 || held_e > p ||
         (copied_e < c.old_at && !c.from_start && copied_e < input_e) ||
-        sz(steps_[e - 1].written.size()) + (input_e - copied_e) > tuning::kUnderSignsState)
+        held_e + sz(steps_[e - 1].written.size()) + (input_e - copied_e) > tuning::kUnderSignsState)
         return false;
-    const std::string_view mine = out.substr(out.size() - ix(length_at));
-    if (has_last && !steps_[q - 1].written.equals(mine.substr(0, written))) return false;
-    if (mine.substr(written) != in.substr(ix(copied_from + d_in), ix(at - copied_from))) return false;
     r = Resync{};
     r.under_signs = true;
     r.first_step = q;
     r.under_end = e;
     r.met_at = i;
-    r.under_shift = sz(out.size()) - length_at;
+    r.under_shift = shift;
     r.under_input = input_e;
-    r.under_state.assign(out.substr(0, ix(r.under_shift)));
-    r.under_state += steps_[e - 1].written.str();
+    r.under_at = p;
+    // The state before old step e: the old output there is the new one's first held_e characters
+    // (no step taken over writes below p), what step e - 1 wrote and the input copied since; the
+    // signs stand after its first p characters.
+    const std::string last = steps_[e - 1].written.str();
+    r.under_state.assign(out.substr(0, ix(held_e)));
+    r.under_state.append(last, 0, ix(p - held_e));
+    r.under_state += out.substr(ix(p), ix(shift));
+    r.under_state.append(last, ix(p - held_e));
     r.under_state += in.substr(ix(copied_e + d_in), ix(input_e - copied_e));
     return true;
 }
@@ -477,6 +534,7 @@ void KeptReduction::Stage::push_front(Step&& s) {
     --first_id_;
     reports_.push_front(first_id_, s.gerr, s.reported);
     results_at_.set(first_id_, s.result_at);
+    if (held_kept_) held_at_.set(first_id_, s.readable_from);
     steps_.push_front(std::move(s));
 }
 
@@ -487,12 +545,14 @@ void KeptReduction::Stage::push_back(Step&& s) {
     s.result_at -= off_of(first_id_ + sz(steps_.size()));
     reports_.push_back(first_id_ + sz(steps_.size()), s.gerr, s.reported);
     results_at_.set(first_id_ + sz(steps_.size()), s.result_at);
+    if (held_kept_) held_at_.set(first_id_ + sz(steps_.size()), s.readable_from);
     steps_.push_back(std::move(s));
 }
 
 void KeptReduction::Stage::pop_front() {
     reports_.pop_front(first_id_);
     results_at_.unset(first_id_);
+    if (held_kept_) held_at_.unset(first_id_);
     ++first_id_;
     steps_.pop_front();
 }
@@ -500,6 +560,7 @@ void KeptReduction::Stage::pop_front() {
 void KeptReduction::Stage::pop_back() {
     reports_.pop_back(first_id_ + sz(steps_.size()) - 1);
     results_at_.unset(first_id_ + sz(steps_.size()) - 1);
+    if (held_kept_) held_at_.unset(first_id_ + sz(steps_.size()) - 1);
     steps_.pop_back();
 }
 
@@ -508,6 +569,8 @@ void KeptReduction::Stage::restart(std::string_view out, std::vector<Step>& step
     steps_.clear();
     reports_.clear();
     results_at_.clear();
+    held_at_.clear();
+    held_kept_ = false;
     in_off_ = out_off_ = front_off_ = first_id_ = 0;
     split_ = INT64_MIN;
     for (auto& s : steps) push_back(std::move(s));
@@ -521,6 +584,7 @@ void KeptReduction::Stage::trim(std::size_t k) {
     if (from <= readable_from(k)) return;
     s.written.drop_front(ix(from - readable_from(k)));
     s.readable_from = from - off_at(k);
+    if (held_kept_) held_at_.set(first_id_ + sz(k), s.readable_from);
 }
 
 void KeptReduction::Stage::trim_again(std::size_t a, std::size_t b, std::int64_t gone) {
@@ -541,6 +605,7 @@ void KeptReduction::Stage::restore(std::size_t k, std::int64_t from_off, std::in
     s.readable_from += from_off - to_off;
     s.result_at += from_off - to_off;
     results_at_.set(first_id_ + sz(k), s.result_at);
+    if (held_kept_) held_at_.set(first_id_ + sz(k), s.readable_from);
 }
 
 SharedPart KeptReduction::Stage::advance(std::string_view in, const SharedPart& c, char OPER, STRFUNC FUNC,
@@ -739,6 +804,37 @@ SharedPart KeptReduction::Stage::advance_under_signs(std::string_view in, const 
     std::vector<Step>& fresh = scratch_steps_; // the new steps before the state where the runs met
     const std::int64_t d_in = c.new_at - c.old_at;
     const std::size_t q = r.first_step, e = r.under_end;
+    // The steps taken over hold what they wrote from place under_at of the old output on at the
+    // most: below it the new output differs (the signs stand there). They and the later steps read
+    // nothing below it. Those that hold more are found by the least place held (mostly the last
+    // one before old step e alone, whose later steps read back to the start).
+    if (r.under_at > 0 && !held_kept_) {
+        // Kept from the first such meeting on: other runs never look at it.
+        for (std::size_t k = 0; k < steps_.size(); ++k)
+            held_at_.set(first_id_ + sz(k), steps_[k].readable_from);
+        held_kept_ = true;
+    }
+    while (r.under_at > 0 && held_between(q, e) + 1 < r.under_at) {
+        std::size_t a = q, b = e - 1;
+        while (a < b) {
+            const std::size_t mid = (a + b) / 2;
+            if (held_between(q, mid + 1) + 1 < r.under_at)
+                b = mid;
+            else
+                a = mid + 1;
+        }
+        const std::int64_t below = r.under_at - (readable_from(a) + 1);
+        if constexpr (kCheckContracts)
+            check(below > 0 && result_at(a) > r.under_at, "kept reduction",
+                  "a step taken over under signs writes at them");
+        steps_[a].written.drop_front(ix(below));
+        steps_[a].readable_from += below;
+        held_at_.set(first_id_ + sz(a), steps_[a].readable_from);
+    }
+    if constexpr (kCheckContracts) {
+        check(results_between(q, e) > r.under_at && (r.under_at == 0 || held_between(q, e) + 1 >= r.under_at),
+              "kept reduction", "the steps taken over under signs reach below them");
+    }
     // From the state before old step e the new run goes on afresh until it meets the old one.
     std::string& out = scratch_under_;
     out.assign(r.under_state);
@@ -817,6 +913,7 @@ SharedPart KeptReduction::Stage::advance_under_signs(std::string_view in, const 
         st.readable_from -= off_at(k);
         st.result_at -= off_at(k);
         results_at_.set(first_id_ + sz(k), st.result_at);
+        if (held_kept_) held_at_.set(first_id_ + sz(k), st.readable_from);
         steps_[k] = std::move(st);
     }
     while (steps_.size() > r2.end_step) pop_back();
@@ -1146,6 +1243,11 @@ std::string KeptReduction::Stage::differs_from_fresh(std::string_view in, char O
         const bool written_part =
             readable_from(k) >= f.readable_from && w.size() <= fw.size() && fw.ends_with(w) &&
             readable_from(k) + 1 + sz(w.size()) == f.readable_from + 1 + sz(f.written.size());
+        const std::int64_t id = first_id_ + sz(k);
+        if (held_kept_ && held_at_.least(id, id + 1) != steps_[k].readable_from) {
+            why = "step " + std::to_string(k) + ": the place held is not the one kept by id";
+            break;
+        }
         if (f.op != op(k) || f.end != end(k) || !written_part || f.result_at != result_at(k) ||
             f.gerr != steps_[k].gerr || f.reported != steps_[k].reported) {
             why = "step " + std::to_string(k) + " at " + std::to_string(f.op) + ".." + std::to_string(f.end) +

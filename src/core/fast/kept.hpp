@@ -224,10 +224,17 @@ class KeptReduction {
         // The first step from a on whose result begins at output index `at` or before it (steps()
         // for none).
         std::size_t first_result_at_most(std::size_t a, std::int64_t at) const;
+        // The least readable_from of the steps a .. b - 1 (kNone for none).
+        std::int64_t held_between(std::size_t a, std::size_t b) const;
 
         txt::EndsText out_;
         Ring<Step> steps_;
         LeastOf results_at_; // by step id: where each result begins, less its output offset
+        // By step id: the character before what each step holds of what it wrote (readable_from),
+        // less its output offset; kept only from the first meeting under signs put in after the
+        // output's first characters on (held_kept_), until the stage is made anew.
+        LeastOf held_at_;
+        bool held_kept_ = false;
         // The steps with ids below split_ have their output indices kept less front_off_, the
         // others less out_off_: the steps taken over under a longer run of signs in front moved
         // by other than the ones after them.

@@ -63,6 +63,7 @@ class StepText {
         assign(rest().substr(n));
     }
     std::string str() const { return std::string(signs_, sign_).append(rest()); }
+    void append_to(std::string& s) const { s.append(signs_, sign_).append(rest()); }
     // Whether s is this text (a long run of signs is compared a block at a time).
     bool equals(std::string_view s) const {
         if (s.size() != size()) return false;
