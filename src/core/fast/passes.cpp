@@ -382,18 +382,35 @@ Choice Bookkeeping::choose(const txt::GapText& t, Inside in) {
         const std::size_t head = static_cast<std::size_t>(s.first - in.first);
         const std::size_t around = head + static_cast<std::size_t>(in.last - s.last);
         const std::size_t size = s.red->text().size();
-        // Embedded in the kept text used last (it holds the others); each class and the summation
-        // run over the characters around it. After insertions into it, its estimate is as old as
-        // the last embedding, and one level that ran long then (a chain whose zeros change sign
-        // there runs to the end once) would keep the insertions on however much they come to
-        // cost: once they cost twice what the first of them did, embedding is taken as costing
-        // what the last one did (the insertion, at the same cost, then gives way) and measured.
+        // Embedded in the kept text used last, or in the one used before it: each class and the
+        // summation run over the characters around it. The one before, where a unit of two levels
+        // goes on in two kept texts side by side (a level with a sign more in front of the level
+        // two back, which still stands whole in the text, and one whose first character the sign
+        // merge changed, with its sign put back in front and one more after it), so that each
+        // level leaves the kept text the next level but one needs as it is.
+        // After insertions into a kept text, its estimate is as old as the last embedding, and one
+        // level that ran long then (a chain whose zeros change sign there runs to the end once)
+        // would keep the insertions on however much they come to cost: once they cost twice what
+        // the first of them did, embedding is taken as costing what the last one did (the
+        // insertion, at the same cost, then gives way) and measured.
         std::size_t resync = s.resync_work;
         if (!s.resync_current && s.inserted && s.insert_work_first != Slot::kNoEstimate &&
             s.insert_work > 2 * s.insert_work_first)
             resync = std::min(resync, s.insert_work);
+        // A kept text whose first character is a sign, in an inside that begins with the other
+        // sign (one put in front of it, or its first character changed to it by a sign merge): the
+        // steps that read back to the start take the other sign, and every value after them may
+        // be the negative of the kept one, whatever the estimate measured with that sign said. So
+        // the whole kept text is counted, and of two kept texts that stand over the same part of
+        // the text, the one that begins with the inside's sign is taken.
+        const char first_new = head > 0           ? t.at(in.first)
+                               : !s.front.empty() ? s.front[0]
+                                                  : s.red->text()[s.cut];
+        const char first_kept = s.red->text()[0];
+        if (txt::is_sign(first_new) && txt::is_sign(first_kept) && first_new != first_kept)
+            resync = std::max(resync, kRuns * size);
         const std::size_t embed_cost = around + resync / kRuns;
-        if (k == 0 && embed_cost <= best_cost) {
+        if (k <= 1 && embed_cost <= best_cost) {
             best = Choice{};
             best.slot = k;
             best.fresh = false;
