@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "Rlib.hpp"
@@ -518,6 +519,32 @@ INSTANTIATE_TEST_SUITE_P(Shapes, FastPassesOnSignRunsBeforeChains,
                                          std::vector<const char*>{"1B", "+(", "*(,(5"},
                                          std::vector<const char*>{"1", "+(", "*(2/0"},
                                          std::vector<const char*>{"1", "+(", "*(,(5E999"}));
+
+// A run of sign levels before a run of factorial, product and percent levels: the sign merge
+// makes the levels alternate between a "-" put in front of the run of signs and the run with its
+// first sign changed, so that a level is the one two back with one sign more after the first one
+// or in front. Both shapes and close ones: runs of one sign, levels of both signs, no factorial,
+// quotients, a chain whose operators report (a division by zero, a factor that overflows, an
+// operand the reader refuses), and lengths where the run of signs outlasts the chain.
+class FastPassesOnSignLevelsBeforeChains
+    : public testing::TestWithParam<std::tuple<std::vector<std::string>, std::size_t>> {};
+
+TEST_P(FastPassesOnSignLevelsBeforeChains, AgreeWithThePlainPasses) {
+    const auto& [units, length] = GetParam();
+    expect_agree(traps::detail::Maker(length).runs(units));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, FastPassesOnSignLevelsBeforeChains,
+    testing::Combine(
+        testing::Values(std::vector<std::string>{"-(", "!*(5%%("}, std::vector<std::string>{"(-", "(!*9%%"},
+                        std::vector<std::string>{"+(", "!*(5%%("},
+                        std::vector<std::string>{"-(+(", "!*(5%%("}, std::vector<std::string>{"-(", "*(5%%("},
+                        std::vector<std::string>{"(-", "(!/9%%"}, std::vector<std::string>{"-(", "!*(5%("},
+                        std::vector<std::string>{"-(", "!*(0/0%("},
+                        std::vector<std::string>{"(-", "(!*9E99%"}, std::vector<std::string>{"(-", "(!*9B%"},
+                        std::vector<std::string>{"(-", "(-1", "(!*9%%"}),
+        testing::Values(std::size_t{120}, std::size_t{400}, std::size_t{1500})));
 
 namespace {
 
