@@ -376,18 +376,21 @@ std::size_t repeat_of(std::string_view text, std::size_t period, std::int64_t& b
 Choice Bookkeeping::choose(const txt::GapText& t, Inside in) {
     Choice best;
     std::size_t best_cost = static_cast<std::size_t>(in.length());
+    // Whether the inside begins with the other sign than the kept text used last (see below).
+    bool slot0_other_sign = false;
     for (std::size_t k = 0; k < slots.size(); ++k) {
         Slot& s = slots[k];
         if (!s.in(in)) continue;
         const std::size_t head = static_cast<std::size_t>(s.first - in.first);
         const std::size_t around = head + static_cast<std::size_t>(in.last - s.last);
         const std::size_t size = s.red->text().size();
-        // Embedded in the kept text used last, or in the one used before it: each class and the
-        // summation run over the characters around it. The one before, where a unit of two levels
-        // goes on in two kept texts side by side (a level with a sign more in front of the level
-        // two back, which still stands whole in the text, and one whose first character the sign
-        // merge changed, with its sign put back in front and one more after it), so that each
-        // level leaves the kept text the next level but one needs as it is.
+        // Embedded in the kept text used last, or in the one used before it when the inside begins
+        // with the other sign than the one used last (below): each class and the summation run over
+        // the characters around it. That is a unit of two levels that goes on in two kept texts
+        // side by side (a level with a sign more in front of the level two back, which still stands
+        // whole in the text, and one whose first character the sign merge changed, with its sign
+        // put back in front and one more after it), so that each level leaves the kept text the
+        // next level but one needs as it is.
         // After insertions into a kept text, its estimate is as old as the last embedding, and one
         // level that ran long then (a chain whose zeros change sign there runs to the end once)
         // would keep the insertions on however much they come to cost: once they cost twice what
@@ -407,10 +410,12 @@ Choice Bookkeeping::choose(const txt::GapText& t, Inside in) {
                                : !s.front.empty() ? s.front[0]
                                                   : s.red->text()[s.cut];
         const char first_kept = s.red->text()[0];
-        if (txt::is_sign(first_new) && txt::is_sign(first_kept) && first_new != first_kept)
-            resync = std::max(resync, kRuns * size);
+        const bool other_sign =
+            txt::is_sign(first_new) && txt::is_sign(first_kept) && first_new != first_kept;
+        if (other_sign) resync = std::max(resync, kRuns * size);
+        if (k == 0) slot0_other_sign = other_sign;
         const std::size_t embed_cost = around + resync / kRuns;
-        if (k <= 1 && embed_cost <= best_cost) {
+        if ((k == 0 || (k == 1 && slot0_other_sign)) && embed_cost <= best_cost) {
             best = Choice{};
             best.slot = k;
             best.fresh = false;
