@@ -205,7 +205,10 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         // product chain through the inside takes one sign of the run into each left operand, and
         // the levels alternate between a "-" put in front and a sign merge that makes it "+", so
         // that once the run is used up each level's values have the other sign than those of the
-        // level it is embedded in (zeros too): quadratic, every level runs the chain again.
+        // level before (zeros too). Each level is embedded in the level two back, whose values it
+        // has (one sign more in front, or one more after the first), and meets it after about two
+        // operators: linear in the steps, but each level still moves and compares the run of
+        // signs, and the levels of the second run cost about as much again; above the aim.
         {"signs_before_factorial_percents", m.runs({"-(", "!*(5%%("}), false},
         {"unclosed_signs_before_factorial_percents", m.runs({"(-", "(!*9%%"}), false},
         // Levels of a quotient chain of halves, wrapped on both sides: every inside begins with
