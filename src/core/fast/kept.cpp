@@ -254,9 +254,9 @@ struct KeptReduction::Stage::Resync {
     // write after the start and read nothing of the signs: they are taken over, moved right by
     // under_shift. From the state before old step under_end (at old input index under_input, its
     // new output under_state) the new run goes on afresh until it meets the old one again.
-    // The signs stand at new output index under_at (0: in front of the whole old output; else
-    // after the old output's first under_at characters, which the new one begins with too): the
-    // steps taken over write after it, and what they kept is cut to begin there.
+    // The signs stand at new output index under_at (0: in front of the whole old output; 1: after
+    // the old output's first character, which the new one begins with too): the steps taken over
+    // write after it, and what they kept is cut to begin there.
     bool under_signs = false;
     std::size_t under_end = 0;
     std::int64_t under_shift = 0, under_input = 0, under_at = 0;
@@ -441,12 +441,12 @@ bool KeptReduction::Stage::meets_under_signs(std::string_view in, const SharedPa
                                              std::int64_t i, std::size_t q, std::int64_t at, std::int64_t hi,
                                              Resync& r, bool& tried) const {
     // The new output is the whole old output at the state (what step q - 1 wrote, from the start,
-    // and the input copied since) with a run of signs put in: in front of it, or after its first
-    // p characters. The old steps that write after place p stop their scans at a character of the
-    // old output from p on and read nothing below it: they are the new run's steps too, moved
-    // right by the signs. The first that writes at p or before may read the signs; the new run
-    // goes on from the state before it, which is rebuilt from what the step before it wrote.
-    // Looked at once a run.
+    // and the input copied since) with a run of signs put in: in front of it (p = 0), or after its
+    // first character, a sign (p = 1). The old steps that write after place p stop their scans at a
+    // character of the old output from p on and read nothing below it: they are the new run's steps
+    // too, moved right by the signs. The first that writes at p or before may read the signs; the
+    // new run goes on from the state before it, which is rebuilt from what the step before it
+    // wrote. Looked at once a run; the cheap tests first.
     const std::size_t n = steps_.size();
     const bool has_last = q > 0;
     const std::int64_t d_in = c.new_at - c.old_at;
@@ -461,51 +461,49 @@ bool KeptReduction::Stage::meets_under_signs(std::string_view in, const SharedPa
     const std::int64_t shift = sz(out.size()) - length_at;
     const std::string_view mine = out.substr(ix(shift));
     const std::string_view copied = in.substr(ix(copied_from + d_in), ix(at - copied_from));
-    // Where the signs stand: in front when the old output ends the new one, else after the old
-    // output's first p characters, p the least the two outputs' common end leaves (the signs then
-    // stand where the two differ). Looked for only where both outputs begin with the same sign.
+    // The old steps taken over when the signs stand after the old output's first p characters:
+    // from q up to the first that writes at place p or before it (e), which must read shared input
+    // only, be made again from a state of a bounded length, and follow a step that holds its
+    // output from p at the latest.
+    std::size_t e = n;
+    std::int64_t input_e = 0, copied_e = 0, held_e = 0;
+    const auto stretch_for = [&](std::int64_t p) {
+        e = first_result_at_most(q, p);
+        if constexpr (kCheckContracts) {
+            check((e == q || results_between(q, e) > p) && (e >= n || results_between(e, e + 1) <= p),
+                  "kept reduction", "the first step that writes at the signs of the output");
+        }
+        if (e == q || e >= n) return false;
+        if (end(e - 1) >= hi) return false; // the steps taken over read shared input only
+        input_e = std::min(op(e), hi);
+        copied_e = end(e - 1);
+        held_e = readable_from(e - 1) + 1; // step e - 1 holds its output from here on
+        return !(input_e <= at || (p > 0 && held_e < 0) || held_e > p ||
+                 (copied_e < c.old_at && !c.from_start && copied_e < input_e) ||
+                 std::max<std::int64_t>(held_e, 0) + sz(steps_[e - 1].written.size()) + (input_e - copied_e) >
+                     tuning::kUnderSignsState);
+    };
+    // In front: the old output ends the new one.
     std::int64_t p = 0;
-    if (!(has_last ? steps_[q - 1].written.equals(mine.substr(0, written)) : true) ||
-        mine.substr(written) != copied) {
+    bool found = stretch_for(0) && (!has_last || steps_[q - 1].written.equals(mine.substr(0, written))) &&
+                 mine.substr(written) == copied;
+    if (!found) {
+        // After the first character: both outputs begin with the same sign, the new one has only
+        // signs after it up to the old output's second character, from which on it is the old
+        // output (compared a block at a time: the run of signs may be long).
         const char old_first = written > 0 ? steps_[q - 1].written[0] : copied.empty() ? '\0' : copied[0];
         if (out[0] != old_first || !txt::is_sign(old_first)) return false;
-        // The old output at the state, and how many characters end both outputs alike (a block at
-        // a time: the run of signs in front may be long).
+        for (std::int64_t k = 1; k <= shift; ++k) {
+            if (!txt::is_sign(out[ix(k)])) return false;
+        }
+        if (!stretch_for(1)) return false;
         thread_local std::string old_out;
         old_out.clear();
         if (has_last) steps_[q - 1].written.append_to(old_out);
         old_out.append(copied);
-        const std::string_view o(old_out);
-        std::size_t common_end = 0;
-        static constexpr std::size_t kBlock = 64;
-        while (common_end + kBlock <= o.size() &&
-               std::memcmp(o.data() + o.size() - common_end - kBlock,
-                           out.data() + out.size() - common_end - kBlock, kBlock) == 0)
-            common_end += kBlock;
-        while (common_end < o.size() && o[o.size() - 1 - common_end] == out[out.size() - 1 - common_end])
-            ++common_end;
-        p = length_at - sz(common_end);
-        if (p > tuning::kUnderSignsState || o.substr(0, ix(p)) != out.substr(0, ix(p))) return false;
-        for (std::int64_t k = p; k < p + shift; ++k) {
-            if (!txt::is_sign(out[ix(k)])) return false;
-        }
+        if (std::string_view(old_out).substr(1) != out.substr(ix(1 + shift))) return false;
+        p = 1;
     }
-    // The first old step from q on that writes at place p or before it: the steps q .. e - 1
-    // write after it.
-    const std::size_t e = first_result_at_most(q, p);
-    if constexpr (kCheckContracts) {
-        check((e == q || results_between(q, e) > p) && (e >= n || results_between(e, e + 1) <= p),
-              "kept reduction", "the first step that writes at the signs of the output");
-    }
-    if (e == q || e >= n) return false;
-    if (end(e - 1) >= hi) return false; // the steps taken over read shared input only
-    const std::int64_t input_e = std::min(op(e), hi);
-    const std::int64_t copied_e = end(e - 1);
-    const std::int64_t held_e = readable_from(e - 1) + 1; // step e - 1 holds its output from here on
-    if (input_e <= at || held_e < 0 || held_e > p ||
-        (copied_e < c.old_at && !c.from_start && copied_e < input_e) ||
-        held_e + sz(steps_[e - 1].written.size()) + (input_e - copied_e) > tuning::kUnderSignsState)
-        return false;
     r = Resync{};
     r.under_signs = true;
     r.first_step = q;
@@ -517,11 +515,16 @@ bool KeptReduction::Stage::meets_under_signs(std::string_view in, const SharedPa
     // The state before old step e: the old output there is the new one's first held_e characters
     // (no step taken over writes below p), what step e - 1 wrote and the input copied since; the
     // signs stand after its first p characters.
-    const std::string last = steps_[e - 1].written.str();
-    r.under_state.assign(out.substr(0, ix(held_e)));
-    r.under_state.append(last, 0, ix(p - held_e));
-    r.under_state += out.substr(ix(p), ix(shift));
-    r.under_state.append(last, ix(p - held_e));
+    if (p == 0) {
+        r.under_state.assign(out.substr(0, ix(shift)));
+        r.under_state += steps_[e - 1].written.str();
+    } else {
+        const std::string last = steps_[e - 1].written.str();
+        r.under_state.assign(out.substr(0, ix(held_e)));
+        r.under_state.append(last, 0, ix(p - held_e));
+        r.under_state += out.substr(ix(p), ix(shift));
+        r.under_state.append(last, ix(p - held_e));
+    }
     r.under_state += in.substr(ix(copied_e + d_in), ix(input_e - copied_e));
     return true;
 }
