@@ -207,10 +207,9 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         // that once the run is used up each level's values have the other sign than those of the
         // level before (zeros too). Each level is embedded in the level two back, whose values it
         // has (one sign more in front, or one more after the first), and meets it after about two
-        // operators: linear in the steps, but each level still moves and compares the run of
-        // signs, and the levels of the second run cost about as much again; above the aim.
-        {"signs_before_factorial_percents", m.runs({"-(", "!*(5%%("}), false},
-        {"unclosed_signs_before_factorial_percents", m.runs({"(-", "(!*9%%"}), false},
+        // operators: linear (each level still moves and compares its run of signs).
+        {"signs_before_factorial_percents", m.runs({"-(", "!*(5%%("})},
+        {"unclosed_signs_before_factorial_percents", m.runs({"(-", "(!*9%%"})},
         // Levels of a quotient chain of halves, wrapped on both sides: every inside begins with
         // "/", so that the levels are put off, and none of them reports anything, so that the walk
         // at the end makes every one, from the innermost outward, each embedded in the one before.
