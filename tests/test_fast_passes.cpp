@@ -315,6 +315,36 @@ INSTANTIATE_TEST_SUITE_P(
         WrappedChain{"digit_levels_among_star_levels", "(*(9(*1.0/100.0", "3.14159265359*1.0/100.0*", "", 30},
         WrappedChain{"digit_levels_closed", "(*3(9*1.5.5*", "2", "*4)*5)", 20},
         WrappedChain{"digit_levels_cut_within_a_factor", "(*3(9*1.5.5*", "2", ")5)", 20},
+        // Exponent tails: a factor that is a literal with an exponent, then "E" and digits, which
+        // the forward scan leaves out; the next operator's left operand is the exponent digits of
+        // the product before it and the tail (never negative), and the one after it takes the
+        // exponent's sign. The fixed chain of the wrapped power and percents, behind levels of fives
+        // (their exponent grows) and closed; a product below 1 (a negative run after it), zero and a
+        // subnormal; runs from a tail just within the bound and overflowing (3E308); the tail last
+        // and unread, in the first factor; literals the reader refuses (eight exponent digits, a "."
+        // with no digit after it, an exponent with none), a tail of eight digits, before a "/";
+        // levels cut within the literal and within the tail.
+        WrappedChain{"exponent_tail_fives", "(5*", "9.000000000000E+000E92*1.0/100.0*92*1.0/100.0*2", "", 40},
+        WrappedChain{"exponent_tail_fives_closed", "(*(5*", "9.000000000000E+000E92*1.0/100.0*92*", "*3)",
+                     30},
+        WrappedChain{"exponent_tail_negative_run", "(0.5*", "1.5E-3E5*3*7", "", 40},
+        WrappedChain{"exponent_tail_zero", "(0*", "9E5E92*2", "", 10},
+        WrappedChain{"exponent_tail_subnormal", "(0." + std::string(160, '0') + "1*", "1.0E-5E9*2", "", 3},
+        WrappedChain{"exponent_tail_within_bound", "(1" + std::string(100, '0') + "*", "1.0E+0E305*1*1", "",
+                     3},
+        WrappedChain{"exponent_tail_overflows", "(1" + std::string(100, '0') + "*", "1.0E+0E306*1*1", "", 3},
+        WrappedChain{"exponent_tail_two_runs", "(9*", "9.0E+0E1*7.0E+0E2*3", "", 30},
+        WrappedChain{"exponent_tail_after_point_tail", "(9*", "1.5.5*7.0E+0E2*3", "", 30},
+        WrappedChain{"exponent_tail_last_unread", "(9*", "1.5E+0E5", "", 30},
+        WrappedChain{"exponent_tail_last_star", "(9*", "1.5E+0E5*", "", 30},
+        WrappedChain{"exponent_tail_first", "(1.5E+0E5*", "3*2", "", 30},
+        WrappedChain{"exponent_eight_digits", "(9*", "1.5E+00000001E5*2", "", 30},
+        WrappedChain{"exponent_tail_eight_digits", "(9*", "1.5E+0E00000005*2", "", 30},
+        WrappedChain{"exponent_point_without_digits", "(9*", "1.E+0E5*2", "", 30},
+        WrappedChain{"exponent_without_digits", "(9*", "1.5E+E5*2", "", 30},
+        WrappedChain{"exponent_tail_before_a_divisor", "(9*", "1.5E+0E5/0*2", "", 30},
+        WrappedChain{"exponent_tail_cut_in_literal", "(*3(9*1.5E-1", "3E5*2", ")5)", 20},
+        WrappedChain{"exponent_tail_cut_in_tail", "(*3(9*1.5E-3E", "5*2", ")5)", 20},
         // Literals the reader refuses or reads otherwise, and other operators in the chain.
         WrappedChain{"refused_literal", "(*1.1", "1", "*.25)", 30},
         WrappedChain{"point_first", "(*.5", "1", "*1.1)", 30},
@@ -386,7 +416,10 @@ TEST_P(FastPassesOnRandomDigitTails, AgreeWithThePlainPasses) {
                                                      "0",
                                                      "6/0.5",
                                                      "1.5.5/0",
-                                                     "1.5.5E2"};
+                                                     "1.5.5E2",
+                                                     "9.000000000000E+000E92",
+                                                     "1.5E-3E5",
+                                                     "1E+300E7"};
     shapes::Choices c(static_cast<std::uint64_t>(GetParam()) * 6271u + 11u);
     const auto factor = [&] { return factors[c.below(factors.size())]; };
     for (int k = 0; k < 40; ++k) {

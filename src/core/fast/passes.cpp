@@ -740,10 +740,11 @@ class QuietChains {
 
     // What the look at a widest inside keeps, by its factors (positions in the text).
     struct Chain {
-        std::vector<int> star;            // the "*" before each factor
-        std::vector<int> end;             // each factor's last position
-        std::vector<double> prefix;       // prefix[i]: the bounds of log10 of factors 0..i - 1, summed
-        std::vector<bool> tail;           // whether each factor has a tail, after which the chain restarts
+        std::vector<int> star;       // the "*" before each factor
+        std::vector<int> end;        // each factor's last position
+        std::vector<double> prefix;  // prefix[i]: the bounds of log10 of factors 0..i - 1, summed
+        std::vector<bool> tail;      // whether each factor has a tail, after which the chain restarts
+        std::vector<double> restart; // for a tail, the bound of log10 of the value the next run starts from
         std::vector<std::size_t> segment; // the first factor of each factor's run of the chain
         std::vector<double> highest;      // highest[i]: the largest of prefix[i + 1..] within factor i's run
         std::vector<double> later; // later[i]: the bound of any value of a run that starts after factor i
@@ -763,7 +764,9 @@ class QuietChains {
     };
     // The factors of `text` (at position `base` of the text): a "*" first, or a factor's first
     // digit (its "*" then counts as standing at base - 1).
-    static bool bounded_chain(std::string_view text, int base, Chain& c);
+    // exponent_tails: a factor may also be a literal with an exponent followed by an exponent tail
+    // (see digits_before_tail); the walk does not take them (a level cut within one is not bounded).
+    static bool bounded_chain(std::string_view text, int base, Chain& c, bool exponent_tails = false);
 
   private:
     struct Widest {
@@ -795,7 +798,7 @@ constexpr double kSmallestLog10 = -400.0;
 // with their sign, and the tail's digits: at most 324.99..., below 325, whose log10 is 2.51188...
 constexpr double kRestartLog10 = 2.5119;
 
-bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c) {
+bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c, bool exponent_tails) {
     const auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
     if (text.empty() || (text[0] != '*' && !digit(text[0]))) return false;
     // A literal from p on: a digit first, then digits with at most one "." up to a "*", a "/", the
@@ -820,13 +823,59 @@ bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c) {
     const auto log_of = [](double v) {
         return v > 0.0 ? std::max(std::log10(v), kSmallestLog10) : kSmallestLog10;
     };
+    // From p on, the digits of a run of 1 to `most` digits (any number with most 0); false if none.
+    const auto digits = [&](std::size_t& p, std::size_t most) {
+        const std::size_t start = p;
+        while (p < text.size() && digit(text[p])) ++p;
+        return p > start && (most == 0 || p - start <= most);
+    };
+    // From p on, a factor that is a literal with an exponent, then an exponent tail, up to the next
+    // "*" or the end: digits, maybe a "." and digits, "E", maybe a sign, 1 to 7 digits (the reader
+    // takes it whole and reports nothing), then "E" and 1 to 7 digits, which the forward scan leaves
+    // out. The next operator's left operand is read back from the tail over the exponent digits of
+    // the product written before it (below 325, never negative: their sign stays in front of it),
+    // so the next run starts from below 325 times ten to the tail's digits. value and restart: the
+    // literal's value and the bound of log10 of that start.
+    const auto exponent_factor = [&](std::size_t& p, double& value, double& restart) {
+        std::size_t q = p;
+        if (!digits(q, 0)) return false;
+        if (q < text.size() && text[q] == '.' && !digits(++q, 0)) return false;
+        if (q >= text.size() || text[q] != 'E') return false;
+        ++q;
+        if (q < text.size() && (text[q] == '+' || text[q] == '-')) ++q;
+        if (!digits(q, 7)) return false;
+        const std::size_t literal_end = q;
+        if (q >= text.size() || text[q] != 'E') return false;
+        const std::size_t tail_first = ++q;
+        if (!digits(q, 7) || (q < text.size() && text[q] != '*')) return false;
+        double tail_value = 0.0;
+        if (!num::parse_real(text.substr(p, literal_end - p), value) || !(value <= kLargest) ||
+            !num::parse_real(text.substr(tail_first, q - tail_first), tail_value))
+            return false;
+        restart = kRestartLog10 + tail_value;
+        p = q;
+        return true;
+    };
     std::vector<double>& bound = c.bound;
     std::vector<bool>& unsure = c.doubt;
     std::size_t operators = 0;
     std::size_t p = text[0] == '*' ? 1 : 0;
     while (p < text.size()) {
         c.star.push_back(base + static_cast<int>(p) - 1);
-        double value = 0.0;
+        double value = 0.0, restart = 0.0;
+        if (exponent_tails && exponent_factor(p, value, restart)) {
+            // A whole factor: the passes look at whole insides only.
+            const double u = log_of(value);
+            c.end.push_back(base + static_cast<int>(p) - 1);
+            c.tail.push_back(true);
+            c.restart.push_back(restart);
+            bound.push_back(u);
+            c.cut.push_back(u);
+            unsure.push_back(false);
+            if (p + 1 < text.size()) ++operators;
+            ++p;
+            continue;
+        }
         if (!literal(p, value)) return false;
         double u = log_of(value); // a bound of log10 of the quotient so far
         double cut = u;           // and of any the factor gives when cut short
@@ -864,6 +913,7 @@ bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c) {
             if (p < text.size() && text[p] != '*') return false;
         }
         c.tail.push_back(tail);
+        c.restart.push_back(kRestartLog10);
         bound.push_back(u);
         c.cut.push_back(cut);
         unsure.push_back(doubt);
@@ -896,7 +946,7 @@ bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c) {
         if (i + 1 < n) {
             c.later[i] = c.later[i + 1];
             if (c.tail[i])
-                c.later[i] = std::max(c.later[i], kRestartLog10 + c.highest[i + 1] - c.prefix[i + 1]);
+                c.later[i] = std::max(c.later[i], c.restart[i] + c.highest[i + 1] - c.prefix[i + 1]);
         }
     }
     return true;
@@ -956,7 +1006,7 @@ bool QuietChains::Chain::verdict(Inside in, bool from_digit) {
     if (full_end > b) {
         if (highest[b] - prefix[b] > limit || kFloorLog10 + rise > limit || later[b] > limit) return false;
         const std::size_t run = std::max(segment[g], b); // where the run the cut factor is in starts
-        const double from = run == b ? 0.0 : kRestartLog10;
+        const double from = run == b ? 0.0 : restart[run - 1];
         before_cut = std::max(from + prefix[g] - prefix[run], kFloorLog10 + rise);
     }
     if (!cut_short) return true;
@@ -1089,6 +1139,10 @@ bool surely_overflows(const txt::GapText& t, Inside in, Bookkeeping& k) {
 // value's "." and twelve digits, which the reader refuses without a report. The factors looked at
 // by the last pass that took this way, up to the same end, are not looked at again: the bounds are
 // folded from the last factor to the first, so a level that adds factors in front folds only them.
+// A tail may also be an exponent tail ("E" and digits after a factor that is a literal with an
+// exponent): the operator after it takes the product's exponent digits and the tail, and writes
+// after the exponent's sign, which the operator after it takes into its own left operand; the first
+// summation term then ends at the "." of the value written after the sign or the "E" as before.
 bool digits_before_tail(const txt::GapText& t, Inside in, Bookkeeping& k) {
     if (t.at(in.first) < '0' || t.at(in.first) > '9') return false;
     Bookkeeping::DigitChain& d = k.digit_chain;
@@ -1101,7 +1155,7 @@ bool digits_before_tail(const txt::GapText& t, Inside in, Bookkeeping& k) {
         k.digit_budget -= end - in.first + 1;
         QuietChains::Chain c;
         if (k.digit_budget < 0 ||
-            !QuietChains::bounded_chain(t.view(in.first, end, k.digit_scratch), in.first, c))
+            !QuietChains::bounded_chain(t.view(in.first, end, k.digit_scratch), in.first, c, true))
             return false;
         for (std::size_t i = c.bound.size(); i-- > 0;) {
             const double u = c.bound[i];
@@ -1118,8 +1172,8 @@ bool digits_before_tail(const txt::GapText& t, Inside in, Bookkeeping& k) {
                 continue;
             }
             // Factor i before the factors folded: a tail in it ends its run, and the next run's
-            // values are bounded from kRestartLog10 on by the run's largest sum.
-            if (tail) d.later = std::max(d.later, kRestartLog10 + d.highest);
+            // values are bounded from its restart on by the run's largest sum.
+            if (tail) d.later = std::max(d.later, c.restart[i] + d.highest);
             d.highest = tail ? u : u + std::max(d.highest, 0.0);
             d.reach = u + std::max(d.reach, 0.0);
             d.rise = std::max(d.rise, d.reach);
