@@ -263,7 +263,8 @@ INSTANTIATE_TEST_SUITE_P(
         // that takes the restart just below the largest double; one that takes it beyond (an
         // operator after it reads "+Inf"); levels that end within the tail, with digits and just
         // after its "."; a tail after a quotient, as where a percent meets the constant; two
-        // tails; a first factor with a tail; a tail before a "/", an exponent letter or a "*".
+        // tails; a first factor with a tail; a tail before a "/", an exponent letter or a "*"; a
+        // tail after a divisor that reads as 0, and after a tiny one whose quotient overflows.
         WrappedChain{"tail_positive_restart", "(*9", "*1.5.25*3", "*1.1)", 30},
         WrappedChain{"tail_negative_restart_to_zero", "(*0.5",
                      "(*1.5.5*0." + std::string(200, '0') + "1*0." + std::string(200, '0') + "1", "*0.5)",
@@ -282,6 +283,9 @@ INSTANTIATE_TEST_SUITE_P(
         WrappedChain{"tail_before_a_zero_divisor", "(*1.1", "*1.5.5/0", "*1.1)", 30},
         WrappedChain{"tail_before_an_exponent", "(*1.1", "*1.5.5E2", "*1.1)", 30},
         WrappedChain{"tail_without_digits", "(*1.1", "*1.5.*2", "*1.1)", 30},
+        WrappedChain{"zero_divisor_with_tail", "(*1.1", "*1/0.0.5", "*1.1)", 30},
+        WrappedChain{"tiny_divisor_with_tail", "(*1.1",
+                     "*1" + std::string(300, '0') + "/0." + std::string(100, '0') + "1.5*2", "*1.1)", 30},
         // Levels whose insides begin with a digit: the first summation term is not empty, and the
         // level gives no result text only because an operator reads a tail, after which the next
         // term begins with the "." of a product. Unclosed levels with the tail read, with the tail

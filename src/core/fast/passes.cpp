@@ -880,10 +880,13 @@ bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c, bool 
         double u = log_of(value); // a bound of log10 of the quotient so far
         double cut = u;           // and of any the factor gives when cut short
         bool doubt = false;
-        while (p < text.size() && text[p] == '/') {
+        bool tailed = false;
+        while (!tailed && p < text.size() && text[p] == '/') {
             const std::size_t at = ++p;
-            if (!literal(p, value)) return false;                           // also a "/" that ends the text
-            if (p < text.size() && text[p] != '*' && text[p] != '/') break; // its tail
+            if (!literal(p, value)) return false; // also a "/" that ends the text
+            // A divisor with a tail (a second "."): the forward scan stops there, so it divides by
+            // the literal before it, as any divisor does, and the factor ends.
+            tailed = p < text.size() && text[p] != '*' && text[p] != '/';
             ++operators;
             // A divisor cut short that holds its first digit other than 0 is at least 1 when that
             // digit comes before the point (fewer digits may follow it), else at least the power of
