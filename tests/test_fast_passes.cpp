@@ -349,6 +349,43 @@ INSTANTIATE_TEST_SUITE_P(
         WrappedChain{"exponent_tail_before_a_divisor", "(9*", "1.5E+0E5/0*2", "", 30},
         WrappedChain{"exponent_tail_cut_in_literal", "(*3(9*1.5E-1", "3E5*2", ")5)", 20},
         WrappedChain{"exponent_tail_cut_in_tail", "(*3(9*1.5E-3E", "5*2", ")5)", 20},
+        // Levels that begin with a "/" (each reduced as the one with a "*" there): every level after
+        // the first begins at a divisor of the widest, which is its first literal. Halves to the
+        // innermost literal and after it, unclosed, closed and around a level with a result text;
+        // quotients through the subnormals to zero; a first literal just within the bound and just
+        // beyond it; a divisor below 1 after the level's first literal, whose quotient overflows
+        // (an operator after it reads "+Inf"), and one that only the levels within it begin at; a
+        // divisor that reads as 0, and one with a tail; products after the quotients and levels of
+        // both; levels that end within a divisor, before its first digit other than 0, before the
+        // point and after it.
+        WrappedChain{"halving_quotients", "(/2", ".", "/2", 40},
+        WrappedChain{"halving_quotients_closed", "(/2", ".", "/2)", 40},
+        WrappedChain{"halving_quotients_taken_away", "(/2", ".", "/2)", 30, "(2", ")+1"},
+        WrappedChain{"quotients_through_subnormals", "(/1" + std::string(10, '0'), ".",
+                     "/1" + std::string(10, '0'), 40},
+        WrappedChain{"quotient_first_literal_within", "(/9" + std::string(307, '0'), "", "/2", 6},
+        WrappedChain{"quotient_first_literal_beyond", "(/1" + std::string(308, '0'), "", "/2", 6},
+        WrappedChain{"quotient_overflows_through_a_tiny_divisor", "(/2", "/0." + std::string(320, '0') + "1",
+                     "/2", 20},
+        WrappedChain{"quotient_level_overflows_within", "(/1",
+                     "(/1" + std::string(200, '0') + "/0." + std::string(199, '0') + "1/2(/2(/2.", "", 4},
+        WrappedChain{"quotient_level_then_products_overflow", "(/1",
+                     "(/1" + std::string(300, '0') + "/2*1" + std::string(9, '0') + "*2(/2(/2.", "", 4},
+        WrappedChain{"quotient_level_then_products_within", "(/1",
+                     "(/1" + std::string(300, '0') + "/2*1" + std::string(7, '0') + "*2(/2(/2.", "", 4},
+        WrappedChain{"quotient_grows_within", "(/1" + std::string(100, '0') + "/0.5", "1", "/2", 30},
+        WrappedChain{"quotient_divisor_zero", "(/2", "/0", "/2", 20},
+        WrappedChain{"quotient_divisor_zero_point_zero", "(/2", "/0.0*3", "/2", 20},
+        WrappedChain{"quotient_divisor_zero_with_tail", "(/2", "*3/0.0.5", "/2", 20},
+        WrappedChain{"quotient_divisor_with_tail", "(/2", "*3/2.5.5*1" + std::string(300, '0'), "/2", 20},
+        WrappedChain{"quotients_then_products", "(/2", "*1" + std::string(300, '0'), "/2*9", 30},
+        WrappedChain{"quotients_then_products_overflow", "(/2", "*1" + std::string(300, '0'),
+                     "*1" + std::string(8, '0') + "/2", 3},
+        WrappedChain{"quotient_and_product_levels", "(/2(*3", ".", "/2*3", 30},
+        WrappedChain{"quotient_divisor_cut_to_zero", "(/3", "(/4(/7777)/0", ")5", 10, "", ")"},
+        WrappedChain{"quotient_divisor_cut_before_the_point", "(/3", "(/4(/7777)/2", ")5", 10, "", ")"},
+        WrappedChain{"quotient_divisor_cut_after_the_point", "(/" + kTen20, "(/1(/7777)/0.0001", ")01", 8, "",
+                     ")"},
         // Literals the reader refuses or reads otherwise, and other operators in the chain.
         WrappedChain{"refused_literal", "(*1.1", "1", "*.25)", 30},
         WrappedChain{"point_first", "(*.5", "1", "*1.1)", 30},
@@ -401,6 +438,44 @@ TEST_P(FastPassesOnRandomTails, AgreeWithThePlainPasses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FastPassesOnRandomTails, testing::Range(0, 16));
+
+// Random quotient chains wrapped in levels that begin with "/", each at a divisor of the widest
+// (closed or never closed): divisors of at least 1 and below it, large, tiny, zero and with a
+// tail, and products after them, so that quotients underflow, overflow through a small divisor and
+// meet a 0; the contract checks hold every verdict against SIMPLE_OPERATION.
+class FastPassesOnRandomQuotientLevels : public testing::TestWithParam<int> {};
+
+TEST_P(FastPassesOnRandomQuotientLevels, AgreeWithThePlainPasses) {
+    static const std::vector<std::string> divisors = {"2",
+                                                      "2.",
+                                                      "1",
+                                                      "0.5",
+                                                      "7.25",
+                                                      "1" + std::string(150, '0'),
+                                                      "9" + std::string(306, '0'),
+                                                      "0." + std::string(150, '0') + "1",
+                                                      "0." + std::string(320, '0') + "1",
+                                                      "0",
+                                                      "0.0",
+                                                      "1.5.5",
+                                                      "2*3",
+                                                      "2*1" + std::string(200, '0'),
+                                                      "2*0.5.5"};
+    shapes::Choices c(static_cast<std::uint64_t>(GetParam()) * 6151u + 11u);
+    const auto divisor = [&] { return divisors[c.below(divisors.size())]; };
+    for (int k = 0; k < 40; ++k) {
+        std::string open = "(/" + divisor(), core = c.below(2) == 0 ? "." : "/" + divisor(), close;
+        for (std::size_t i = c.below(3); i > 0; --i) core += "/" + divisor();
+        close = "/" + divisor() + (c.below(2) == 0 ? ")" : "");
+        const std::size_t levels = 1 + c.below(40);
+        std::string text = traps::detail::repeat(open, levels) + core + traps::detail::repeat(close, levels);
+        if (c.below(4) == 0) text = "(2+3+4)+" + text;
+        expect_agree(text);
+        if (HasFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, FastPassesOnRandomQuotientLevels, testing::Range(0, 16));
 
 // The same factors in levels whose insides begin with a digit (a factor and its "*" before the
 // level within), alone or in units with a level that begins with "*", closed or never closed.

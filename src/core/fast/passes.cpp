@@ -731,8 +731,12 @@ Reduced reduce_inside(txt::GapText& t, int first, int last, Bookkeeping& k) {
 // chain, and the next run is bounded from 325 on (written values are rounded alike whatever their
 // sign). A level may also begin right after a "*", with the factor's first digit: its chain is
 // the same, but its first summation term is not empty, and it gives no result text only when an
-// operator reads a tail (see digits_before_tail). The widest is looked at once and decides those
-// within it (docs/fast-passes.md).
+// operator reads a tail (see digits_before_tail). A text that begins with "/" is reduced as the
+// one with a "*" there: the character in position 1 is no operator of any class, and every scan
+// stops at it as at a "*". So a level may begin at a divisor's "/", that divisor then being its
+// first literal: when every divisor after it in its factor reads as at least 1, no quotient of
+// that factor is larger than the literal (or the floor). The widest is looked at once and decides
+// those within it (docs/fast-passes.md).
 class QuietChains {
   public:
     // Whether the reduction put off of `in` surely gives no result text and reports nothing.
@@ -755,15 +759,18 @@ class QuietChains {
         std::vector<std::size_t> next_tail; // next_tail[i]: the first factor from i on with a tail
         std::vector<int> slash;             // each divisor's "/"
         std::vector<int> digit;             // and its first digit other than 0 (-1: it is 0)
-        double rise = 0.0;                  // the largest prefix[t] - prefix[j] with j <= t
-        double limit = 0.0;                 // log10 of the largest double less the roundings
+        std::vector<double> dividend;       // each divisor's bound of log10 of its value
+        std::vector<bool> halving; // whether every divisor after it in its factor reads as at least 1
+        double rise = 0.0;         // the largest prefix[t] - prefix[j] with j <= t
+        double limit = 0.0;        // log10 of the largest double less the roundings
         std::size_t near_first = 0, near_last = 0, near_slash = 0; // what the last verdict found
-        // `in` begins at a factor's "*"; from_digit: the level begins right after it, with the
-        // factor's first digit.
-        bool verdict(Inside in, bool from_digit);
+        // `in` begins at a factor's "*" (or the "/" that stands first in the widest); from_digit:
+        // the level begins right after it, with the factor's first digit; from_slash: it begins at
+        // a divisor's "/", and the divisor is its first factor's first literal.
+        bool verdict(Inside in, bool from_digit, bool from_slash);
     };
-    // The factors of `text` (at position `base` of the text): a "*" first, or a factor's first
-    // digit (its "*" then counts as standing at base - 1).
+    // The factors of `text` (at position `base` of the text): a "*" or a "/" first, or a factor's
+    // first digit (its "*" then counts as standing at base - 1).
     // exponent_tails: a factor may also be a literal with an exponent followed by an exponent tail
     // (see digits_before_tail); the walk does not take them (a level cut within one is not bounded).
     static bool bounded_chain(std::string_view text, int base, Chain& c, bool exponent_tails = false);
@@ -800,7 +807,7 @@ constexpr double kRestartLog10 = 2.5119;
 
 bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c, bool exponent_tails) {
     const auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
-    if (text.empty() || (text[0] != '*' && !digit(text[0]))) return false;
+    if (text.empty() || (text[0] != '*' && text[0] != '/' && !digit(text[0]))) return false;
     // A literal from p on: a digit first, then digits with at most one "." up to a "*", a "/", the
     // end or a second "." (the reader takes every such literal whole, whatever its length and its
     // leading zeros, and reports nothing for it; the forward scan stops at a second "."); false
@@ -859,7 +866,7 @@ bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c, bool 
     std::vector<double>& bound = c.bound;
     std::vector<bool>& unsure = c.doubt;
     std::size_t operators = 0;
-    std::size_t p = text[0] == '*' ? 1 : 0;
+    std::size_t p = text[0] == '*' || text[0] == '/' ? 1 : 0;
     while (p < text.size()) {
         c.star.push_back(base + static_cast<int>(p) - 1);
         double value = 0.0, restart = 0.0;
@@ -880,6 +887,7 @@ bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c, bool 
         double u = log_of(value); // a bound of log10 of the quotient so far
         double cut = u;           // and of any the factor gives when cut short
         bool doubt = false;
+        const std::size_t divisors = c.slash.size();
         bool tailed = false;
         while (!tailed && p < text.size() && text[p] == '/') {
             const std::size_t at = ++p;
@@ -888,6 +896,8 @@ bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c, bool 
             // the literal before it, as any divisor does, and the factor ends.
             tailed = p < text.size() && text[p] != '*' && text[p] != '/';
             ++operators;
+            c.dividend.push_back(log_of(value));
+            c.halving.push_back(value >= 1.0); // for now: whether it reads as at least 1
             // A divisor cut short that holds its first digit other than 0 is at least 1 when that
             // digit comes before the point (fewer digits may follow it), else at least the power of
             // ten of that digit; one that does not hold it reads as 0.
@@ -906,6 +916,13 @@ bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c, bool 
             cut = std::max(cut, std::max(u - power, kFloorLog10));
             u = std::max(u - std::log10(value), kFloorLog10);
             cut = std::max(cut, u);
+        }
+        // Each divisor's flag: whether every one after it in the factor reads as at least 1 (from
+        // the last to the first).
+        for (std::size_t d = c.slash.size(), later = 1; d-- > divisors;) {
+            const bool big = c.halving[d];
+            c.halving[d] = later != 0;
+            later = later != 0 && big ? 1 : 0;
         }
         c.end.push_back(base + static_cast<int>(p) - 1);
         // A tail: a "." and digits after a last literal that holds a "." (the forward scan stops
@@ -985,9 +1002,24 @@ std::size_t lower_bound_near(const std::vector<int>& v, int x, std::size_t near)
 // factors are b..g - 1 whole and g whole or cut short (or none, after a "*" it ends with). Its
 // value after factor t is at most the larger of prefix[t + 1] - prefix[b] and the floor plus
 // prefix[t + 1] - prefix[j] for a j <= t (each below `rise`), all with the roundings.
-bool QuietChains::Chain::verdict(Inside in, bool from_digit) {
-    const std::size_t b = near_first = lower_bound_near(star, in.first, near_first);
-    if (b == star.size() || star[b] != in.first) return false;
+//
+// A level that begins at a divisor's "/" (from_slash) is reduced as the one with a "*" there: the
+// character in position 1 is no operator of any class, and every scan stops at it as at a "*". So
+// its first factor is that divisor, as a literal, and the divisors after it in factor b; when all
+// of those read as at least 1 (whole, or cut short after their first digit other than 0, which
+// comes before the point), no quotient is larger than the larger of that literal and the floor,
+// which stands for factor b's bound (`first`).
+bool QuietChains::Chain::verdict(Inside in, bool from_digit, bool from_slash) {
+    std::size_t b = near_first = lower_bound_near(star, in.first, near_first);
+    double first = 0.0; // what the level's first factor's bound adds to factor b's
+    if (from_slash && (b == star.size() || star[b] != in.first)) {
+        const std::size_t s = near_slash = lower_bound_near(slash, in.first, near_slash);
+        if (b == 0 || s == slash.size() || slash[s] != in.first || !halving[s]) return false;
+        --b;
+        first = std::max(dividend[s], kFloorLog10) - bound[b];
+    } else if (b == star.size() || star[b] != in.first) {
+        return false;
+    }
     // A first factor with a tail: its first operator's left operand would be read from the tail.
     if (tail[b]) return false;
     // A level that begins with the factor's digit has a first summation term that is not empty:
@@ -1007,15 +1039,18 @@ bool QuietChains::Chain::verdict(Inside in, bool from_digit) {
     if (full_end == b && !cut_short) return true; // the text "*": no operator
     double before_cut = 0.0;                      // the bound of the value the cut factor multiplies
     if (full_end > b) {
-        if (highest[b] - prefix[b] > limit || kFloorLog10 + rise > limit || later[b] > limit) return false;
+        if (highest[b] - prefix[b] + first > limit || kFloorLog10 + rise > limit || later[b] > limit)
+            return false;
         const std::size_t run = std::max(segment[g], b); // where the run the cut factor is in starts
-        const double from = run == b ? 0.0 : restart[run - 1];
+        const double from = run == b ? first : restart[run - 1];
         before_cut = std::max(from + prefix[g] - prefix[run], kFloorLog10 + rise);
     }
     if (!cut_short) return true;
     // A divisor cut short must hold its first digit other than 0 (else it reads as 0: error 33).
     const std::size_t d = near_slash = lower_bound_near(slash, in.last, near_slash);
     if (d > 0 && slash[d - 1] > star[g] && (digit[d - 1] < 0 || digit[d - 1] > in.last)) return false;
+    // The level's own first factor cut short: its divisors read as at least 1 even so.
+    if (g == b && star[b] != in.first) return bound[b] + first <= limit;
     return before_cut + cut[g] <= limit;
 }
 
@@ -1043,7 +1078,8 @@ void QuietChains::gather(const Bookkeeping& k, int first, int last) {
 bool QuietChains::quiet(const txt::GapText& t, const Bookkeeping& k, Inside in, int first, int last) {
     if (in.first > in.last) return false;
     const bool from_digit = t.at(in.first) >= '0' && t.at(in.first) <= '9';
-    if (t.at(in.first) != '*' && !from_digit) return false;
+    const bool from_slash = t.at(in.first) == '/';
+    if (t.at(in.first) != '*' && !from_digit && !from_slash) return false;
     if (!gathered_) gather(k, first, last);
     // The last of the widest that begins at or before it.
     auto w = std::upper_bound(widest_.begin(), widest_.end(), in.first,
@@ -1062,7 +1098,8 @@ bool QuietChains::quiet(const txt::GapText& t, const Bookkeeping& k, Inside in, 
             chains_.push_back(std::move(c));
         }
     }
-    if (!w->chain || !chains_[w->at].verdict(from_digit ? Inside{in.first - 1, in.last} : in, from_digit))
+    if (!w->chain ||
+        !chains_[w->at].verdict(from_digit ? Inside{in.first - 1, in.last} : in, from_digit, from_slash))
         return false;
     if constexpr (kCheckContracts) {
         if (affordable(++checks_, static_cast<std::size_t>(in.length()))) {
