@@ -225,12 +225,14 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         // at the end makes every one, from the innermost outward, each embedded in the one before.
         // Each level has one divisor 2 more in front, so that its quotients are half those of the
         // level it is embedded in until both underflow: about 1,075 divisions run again a level
-        // (linear, but about 4 s at the input limit). The magnitude bound of the walk takes only
-        // insides that begin with "*".
-        {"wrapped_halving_quotients", m.wrapped(".", "(/2", "/2"), false},
+        // (linear, but about 4.7 s at the input limit) until the walk's magnitude bound took
+        // insides that begin with "/": each level begins at a divisor 2 of the widest, and the
+        // divisors after it are at least 1.
+        {"wrapped_halving_quotients", m.wrapped(".", "(/2", "/2")},
         // The same with a sign on each divisor in front: the quotients of a level have the other
         // sign than those of the level it is embedded in, zeros too, so that the two runs never
-        // meet and every level runs the chain to its end: quadratic.
+        // meet and every level runs the chain to its end: quadratic. The magnitude bound takes no
+        // sign.
         {"wrapped_halving_quotients_under_signs", m.wrapped("!", "(/-2", "/2"), false},
     };
 }
