@@ -234,6 +234,11 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         // meet and every level runs the chain to its end: quadratic. The magnitude bound takes no
         // sign.
         {"wrapped_halving_quotients_under_signs", m.wrapped("!", "(/-2", "/2"), false},
+        // Two more of the forms the search found: the inside ends with "/" (its last operator is
+        // never applied, and the walk's bound takes no inside that ends so), and a sign after each
+        // "/" of the right-hand run (the bound takes no sign).
+        {"wrapped_halving_quotients_before_halvings", m.wrapped(".", "(/2", "2/"), false},
+        {"wrapped_halving_quotients_before_signed_halves", m.wrapped("(", "(/2", "/+2"), false},
     };
 }
 
