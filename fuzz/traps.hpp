@@ -198,9 +198,11 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         // no level reports anything: every level is put off (the "(9" levels too, whose insides
         // begin with a digit: an operator reads the tail where the repeated part meets the
         // constant) and passed by the magnitudes of its factors. With "PI*" the constants' chain
-        // overflows, and the "(9" levels are reduced in the passes.
+        // overflows (error 16 at every level): the "(9" levels are put off all the same, as the
+        // first summation term then ends with the sign of the "+Inf" written after the first
+        // run's "E", and the walk at the end makes the last level only.
         {"unclosed_nine_hundredths_before_pi_percents", m.wrapped(" ", "(*(9(%", "PI%*"), true},
-        {"unclosed_nine_hundredths_before_pi_products", m.wrapped("1", "(*(9(%", "PI*"), false},
+        {"unclosed_nine_hundredths_before_pi_products", m.wrapped("1", "(*(9(%", "PI*"), true},
         // A run of sign levels before a run of levels of factorial, product and percents: the
         // product chain through the inside takes one sign of the run into each left operand, and
         // the levels alternate between a "-" put in front and a sign merge that makes it "+", so

@@ -187,6 +187,7 @@ void PrintTo(const WrappedChain& c, std::ostream* os) {
 }
 
 const std::string kTen20 = "1" + std::string(20, '0');
+const std::string kTen305 = "1" + std::string(305, '0');
 
 } // namespace
 
@@ -317,6 +318,32 @@ INSTANTIATE_TEST_SUITE_P(
                      3},
         WrappedChain{"digit_levels_zero_divisor", "(9*", "1.5.5*2/0", "", 20},
         WrappedChain{"digit_levels_among_star_levels", "(*(9(*1.0/100.0", "3.14159265359*1.0/100.0*", "", 30},
+        // A later run that overflows (error 16 at the operators after it): the value written
+        // after the first run's "E" is "+Inf", and the first term ends with the exponent's sign.
+        // At the last factor, one before it, with a tail right after the "+Inf", negative
+        // ("-Inf"), a later run's overflow after a finite one, among levels that begin with "*"
+        // (as where a percent meets the constant), and a first run beyond the bound before it.
+        WrappedChain{"digit_levels_overflow_at_last_factor", "(9*", "1.5.5*" + kTen305 + "*" + kTen305, "",
+                     30},
+        WrappedChain{"digit_levels_overflow_before_last_factor", "(9*",
+                     "1.5.5*" + kTen305 + "*" + kTen305 + "*2", "", 30},
+        WrappedChain{"digit_levels_tail_after_overflow", "(9*",
+                     "1.5.5*" + kTen305 + "*" + kTen305 + "*2.5.25*3", "", 30},
+        WrappedChain{"digit_levels_overflow_in_its_tail", "(9*",
+                     "1.5.5*" + kTen305 + "*" + kTen305 + ".0.5*3", "", 30},
+        WrappedChain{"digit_levels_negative_overflow", "(0.5*", "1.5.5*" + kTen305 + "*" + kTen305 + "*3", "",
+                     30},
+        WrappedChain{"digit_levels_third_run_overflows", "(9*",
+                     "1.5.5*2.5.5*" + kTen305 + "*" + kTen305 + "*2", "", 30},
+        WrappedChain{"digit_levels_overflow_among_star_levels", "(*(9(*1.0/100.0",
+                     "3.14159265359*" + kTen305 + "*3.14159265359*" + kTen305 + "*2*", "", 30},
+        WrappedChain{"digit_levels_beyond_bound_then_overflow", "(1" + std::string(100, '0') + "*",
+                     "1" + std::string(8, '0') + "*1.5.5*" + kTen305 + "*" + kTen305, "", 3},
+        WrappedChain{"digit_levels_first_run_from_the_floor_overflows", "(1*",
+                     "0." + std::string(162, '0') + "5*0." + std::string(161, '0') + "5*1" +
+                         std::string(300, '0') + "*1" + std::string(300, '0') + "*38" + std::string(30, '0') +
+                         "*1.5.5*" + kTen305 + "*2",
+                     "", 3},
         WrappedChain{"digit_levels_closed", "(*3(9*1.5.5*", "2", "*4)*5)", 20},
         WrappedChain{"digit_levels_cut_within_a_factor", "(*3(9*1.5.5*", "2", ")5)", 20},
         // Exponent tails: a factor that is a literal with an exponent, then "E" and digits, which

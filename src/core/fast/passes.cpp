@@ -181,14 +181,16 @@ struct Bookkeeping {
     // bound, from its first one on; and how many characters may still be looked at afresh.
     struct DigitChain {
         int first = 0, last = 0;
-        bool any = false;     // whether it holds a factor
-        double highest = 0.0; // the largest bound of log10 of a value of its first run
-        double later = 0.0;   // that of any value of a later run (-inf: none)
-        double reach = 0.0;   // the largest sum of the factors' bounds from its first one on
-        double rise = 0.0;    // the largest sum of the bounds of consecutive factors (or 0)
-        double cut = 0.0;     // the largest bound of a factor cut short
-        bool doubt = false;   // whether a factor may report (a divisor that reads as 0)
+        bool any = false;        // whether it holds a factor
+        double highest = 0.0;    // the largest bound of log10 of a value of its first run
+        double first_rise = 0.0; // the largest sum of the bounds of consecutive factors of that run
+        double later = 0.0;      // that of any value of a later run (-inf: none)
+        double reach = 0.0;      // the largest sum of the factors' bounds from its first one on
+        double rise = 0.0;       // the largest sum of the bounds of consecutive factors (or 0)
+        double cut = 0.0;        // the largest bound of a factor cut short
+        bool doubt = false;      // whether a factor may report (a divisor that reads as 0)
         bool tail_first = false, tail_read = false; // a tail in its first factor; one an operator reads
+        bool exponent_first = false; // whether the first tail (from its first factor on) is an exponent tail
     } digit_chain;
     std::int64_t digit_budget = 0;
     std::string digit_scratch;
@@ -1167,22 +1169,29 @@ bool surely_overflows(const txt::GapText& t, Inside in, Bookkeeping& k) {
     return true;
 }
 
-// Whether the inside `in`, which begins with a digit, surely gives no result text and reports
-// nothing: its factors are of the family QuietChains passes, from its first character on (the first
-// factor is the first left operand, as the one after a "*" is), its first factor has no tail, an
-// operator reads a later factor's tail, and the magnitudes bound every value below the largest
-// double. Then every operand is one factor or the literal the operator before wrote, or, after a
-// tail, the exponent digits of the product before it with their sign and the tail; nothing is
-// reported, and the "*" class leaves the first run's last product less its exponent, the "E", and
-// after it the next run's written values. The first summation term is that product's digits, the
-// "E" and the sign and first digit of the value written after it; the next term begins with that
-// value's "." and twelve digits, which the reader refuses without a report. The factors looked at
-// by the last pass that took this way, up to the same end, are not looked at again: the bounds are
-// folded from the last factor to the first, so a level that adds factors in front folds only them.
+// Whether the inside `in`, which begins with a digit, surely gives no result text: its factors are
+// of the family QuietChains passes, from its first character on (the first factor is the first
+// left operand, as the one after a "*" is), its first factor has no tail, an operator reads a later
+// factor's tail, every factor's quotients are finite, and the magnitudes bound every value of the
+// first run below the largest double. Then every operand is one factor or the literal the operator
+// before wrote, or, after a tail, the exponent digits of the product before it with their sign and
+// the tail, and the "*" class leaves the first run's last product less its exponent, the "E", and
+// after it what the second run wrote there: a finite value or an infinite one. A finite one: the
+// first summation term is that product's digits, the "E" and the sign and first digit of the
+// value, and the next term begins with the value's "." and twelve digits, which the reader
+// refuses. An infinite one ("+Inf" or "-Inf": finite operands give no "Nan"): no operand is read
+// back over its "f", so nothing later writes before it, and the first term is the product's digits,
+// the "E" and the sign, an exponent without digits, which the reader refuses. When the magnitudes
+// also bound the later runs, nothing is reported either; otherwise the reports are those of the
+// reduction, made when they are needed. The factors looked at by the last pass that took this
+// way, up to the same end, are not looked at again: the bounds are folded from the last factor to
+// the first, so a level that adds factors in front folds only them.
 // A tail may also be an exponent tail ("E" and digits after a factor that is a literal with an
 // exponent): the operator after it takes the product's exponent digits and the tail, and writes
 // after the exponent's sign, which the operator after it takes into its own left operand; the first
 // summation term then ends at the "." of the value written after the sign or the "E" as before.
+// When the first tail an operator reads is one, every run must be bound (no value written after
+// that sign is infinite).
 bool digits_before_tail(const txt::GapText& t, Inside in, Bookkeeping& k) {
     if (t.at(in.first) < '0' || t.at(in.first) > '9') return false;
     Bookkeeping::DigitChain& d = k.digit_chain;
@@ -1197,14 +1206,22 @@ bool digits_before_tail(const txt::GapText& t, Inside in, Bookkeeping& k) {
         if (k.digit_budget < 0 ||
             !QuietChains::bounded_chain(t.view(in.first, end, k.digit_scratch), in.first, c, true))
             return false;
+        // An exponent tail follows a literal with an exponent; a factor with a "." tail holds no "E".
+        const auto exponent_tail = [&](std::size_t i) {
+            for (int p = c.star[i] + 1; p <= c.end[i]; ++p) {
+                if (t.at(p) == 'E') return true;
+            }
+            return false;
+        };
         for (std::size_t i = c.bound.size(); i-- > 0;) {
             const double u = c.bound[i];
             const bool tail = c.tail[i];
+            if (tail) d.exponent_first = exponent_tail(i);
             if (!d.any) {
                 d.any = true;
                 d.highest = d.reach = u;
                 d.later = -std::numeric_limits<double>::infinity();
-                d.rise = std::max(u, 0.0);
+                d.rise = d.first_rise = std::max(u, 0.0);
                 d.cut = c.cut[i];
                 d.doubt = c.doubt[i];
                 d.tail_read = false; // no operator reads the last factor's tail
@@ -1215,6 +1232,7 @@ bool digits_before_tail(const txt::GapText& t, Inside in, Bookkeeping& k) {
             // values are bounded from its restart on by the run's largest sum.
             if (tail) d.later = std::max(d.later, c.restart[i] + d.highest);
             d.highest = tail ? u : u + std::max(d.highest, 0.0);
+            d.first_rise = tail ? std::max(u, 0.0) : std::max(d.first_rise, d.highest);
             d.reach = u + std::max(d.reach, 0.0);
             d.rise = std::max(d.rise, d.reach);
             d.cut = std::max(d.cut, c.cut[i]);
@@ -1227,15 +1245,17 @@ bool digits_before_tail(const txt::GapText& t, Inside in, Bookkeeping& k) {
     d.last = in.last;
     // Each operator's rounding: the inside has fewer operators than characters.
     const double limit = kLargestLog10 - static_cast<double>(in.length()) * kRoundingLog10;
+    // Every run bound: nothing reported either; else a later run may overflow.
+    const bool quiet = kFloorLog10 + d.rise <= limit && d.later <= limit;
     if (!d.any || d.doubt || d.cut > limit || d.tail_first || !d.tail_read || d.highest > limit ||
-        kFloorLog10 + d.rise > limit || d.later > limit)
+        kFloorLog10 + d.first_rise > limit || (d.exponent_first && !quiet))
         return false;
     if constexpr (kCheckContracts) {
         if (affordable(++k.checks, static_cast<std::size_t>(in.length()))) {
             const StatusAside aside(StatusAside::Numbers::cleared);
             const bool result = SIMPLE_OPERATION(t.span(in.first, in.last)).has_value();
-            check(!result && xxxx::GERR == 0 && xxxx::reported_error == 0,
-                  "a product chain from a digit that its magnitudes bound",
+            check(!result && (!quiet || (xxxx::GERR == 0 && xxxx::reported_error == 0)),
+                  "a product chain from a digit whose first run its magnitudes bound",
                   "its reduction gives a result text or reports at " + std::to_string(in.first) + ".." +
                       std::to_string(in.last));
         }
