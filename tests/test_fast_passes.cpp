@@ -339,6 +339,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "3.14159265359*" + kTen305 + "*3.14159265359*" + kTen305 + "*2*", "", 30},
         WrappedChain{"digit_levels_beyond_bound_then_overflow", "(1" + std::string(100, '0') + "*",
                      "1" + std::string(8, '0') + "*1.5.5*" + kTen305 + "*" + kTen305, "", 3},
+        // The same with exponent tails: first (the level is put off only when every run is bound),
+        // after the overflow, and in a third run that overflows after the first tail's ".".
+        WrappedChain{"exponent_tail_first_then_overflow", "(9*", "9.0E+0E1*" + kTen305 + "*" + kTen305 + "*3",
+                     "", 30},
+        WrappedChain{"exponent_tail_after_overflow", "(9*",
+                     "1.5.5*" + kTen305 + "*" + kTen305 + "*7.0E+0E2*3", "", 30},
+        WrappedChain{"exponent_tail_then_third_run_overflows", "(9*",
+                     "1.5.5*7.0E+0E2*" + kTen305 + "*" + kTen305 + "*3", "", 30},
         WrappedChain{"digit_levels_first_run_from_the_floor_overflows", "(1*",
                      "0." + std::string(162, '0') + "5*0." + std::string(161, '0') + "5*1" +
                          std::string(300, '0') + "*1" + std::string(300, '0') + "*38" + std::string(30, '0') +
