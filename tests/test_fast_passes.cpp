@@ -37,6 +37,14 @@ void expect_agree(const std::string& text) {
         << shown(text) << " (kept from 4 characters on, put off always)";
 }
 
+// From 1 to 40 levels of `open` around `core`, each with `close` after it (none when it is empty),
+// as `c` chooses.
+std::string random_levels(shapes::Choices& c, const std::string& open, const std::string& core,
+                          const std::string& close) {
+    const std::size_t levels = 1 + c.below(40);
+    return traps::detail::repeat(open, levels) + core + traps::detail::repeat(close, levels);
+}
+
 struct TrapAt {
     traps::Trap trap;
     std::size_t length;
@@ -464,8 +472,7 @@ TEST_P(FastPassesOnRandomTails, AgreeWithThePlainPasses) {
         std::string open = "(*" + factor(), core = "*" + factor(), close;
         for (std::size_t i = c.below(3); i > 0; --i) core += "*" + factor();
         if (c.below(2) == 0) close = "*" + factor() + ")";
-        const std::size_t levels = 1 + c.below(40);
-        std::string text = traps::detail::repeat(open, levels) + core + traps::detail::repeat(close, levels);
+        std::string text = random_levels(c, open, core, close);
         if (c.below(4) == 0) text = "(2+3+4)+" + text;
         expect_agree(text);
         if (HasFailure()) return;
@@ -502,8 +509,7 @@ TEST_P(FastPassesOnRandomQuotientLevels, AgreeWithThePlainPasses) {
         std::string open = "(/" + divisor(), core = c.below(2) == 0 ? "." : "/" + divisor(), close;
         for (std::size_t i = c.below(3); i > 0; --i) core += "/" + divisor();
         close = "/" + divisor() + (c.below(2) == 0 ? ")" : "");
-        const std::size_t levels = 1 + c.below(40);
-        std::string text = traps::detail::repeat(open, levels) + core + traps::detail::repeat(close, levels);
+        std::string text = random_levels(c, open, core, close);
         if (c.below(4) == 0) text = "(2+3+4)+" + text;
         expect_agree(text);
         if (HasFailure()) return;
@@ -543,8 +549,7 @@ TEST_P(FastPassesOnRandomDigitTails, AgreeWithThePlainPasses) {
         if (c.below(3) == 0) core += "*";
         if (c.below(3) == 0)
             close = std::string(open[1] == '*' ? "*" + factor() + ")" : "") + "*" + factor() + ")";
-        const std::size_t levels = 1 + c.below(40);
-        std::string text = traps::detail::repeat(open, levels) + core + traps::detail::repeat(close, levels);
+        std::string text = random_levels(c, open, core, close);
         expect_agree(text);
         if (HasFailure()) return;
     }

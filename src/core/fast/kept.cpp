@@ -275,18 +275,23 @@ std::size_t KeptReduction::Stage::first_step_from(std::int64_t at) const {
     return a;
 }
 
-std::int64_t KeptReduction::Stage::results_between(std::size_t a, std::size_t b) const {
+std::int64_t KeptReduction::Stage::least_between(const LeastOf& places, std::size_t a, std::size_t b) const {
+    // The ids below split_ hold their places less front_off_, the others less out_off_.
     const std::int64_t from = first_id_ + sz(a), to = first_id_ + sz(b);
     std::int64_t best = LeastOf::kNone;
     if (from < std::min(to, split_)) {
-        const std::int64_t front = results_at_.least(from, std::min(to, split_));
+        const std::int64_t front = places.least(from, std::min(to, split_));
         if (front != LeastOf::kNone) best = front + front_off_;
     }
     if (std::max(from, split_) < to) {
-        const std::int64_t back = results_at_.least(std::max(from, split_), to);
+        const std::int64_t back = places.least(std::max(from, split_), to);
         if (back != LeastOf::kNone) best = std::min(best, back + out_off_);
     }
     return best;
+}
+
+std::int64_t KeptReduction::Stage::results_between(std::size_t a, std::size_t b) const {
+    return least_between(results_at_, a, b);
 }
 
 std::size_t KeptReduction::Stage::first_result_at_most(std::size_t a, std::int64_t at) const {
@@ -305,17 +310,7 @@ std::size_t KeptReduction::Stage::first_result_at_most(std::size_t a, std::int64
 }
 
 std::int64_t KeptReduction::Stage::held_between(std::size_t a, std::size_t b) const {
-    const std::int64_t from = first_id_ + sz(a), to = first_id_ + sz(b);
-    std::int64_t best = LeastOf::kNone;
-    if (from < std::min(to, split_)) {
-        const std::int64_t front = held_at_.least(from, std::min(to, split_));
-        if (front != LeastOf::kNone) best = front + front_off_;
-    }
-    if (std::max(from, split_) < to) {
-        const std::int64_t back = held_at_.least(std::max(from, split_), to);
-        if (back != LeastOf::kNone) best = std::min(best, back + out_off_);
-    }
-    return best;
+    return least_between(held_at_, a, b);
 }
 
 template <class Out>

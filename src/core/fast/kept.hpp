@@ -226,6 +226,9 @@ class KeptReduction {
         std::size_t first_result_at_most(std::size_t a, std::int64_t at) const;
         // The least readable_from of the steps a .. b - 1 (kNone for none).
         std::int64_t held_between(std::size_t a, std::size_t b) const;
+        // The least output index that `places` (a tree by step id of output places, each less its
+        // output offset) holds for the steps a .. b - 1 (kNone for none).
+        std::int64_t least_between(const LeastOf& places, std::size_t a, std::size_t b) const;
 
         txt::EndsText out_;
         Ring<Step> steps_;

@@ -869,20 +869,27 @@ bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c, bool 
     std::vector<bool>& unsure = c.doubt;
     std::size_t operators = 0;
     std::size_t p = text[0] == '*' || text[0] == '/' ? 1 : 0;
+    // A factor ends at `last`, p at the "*" after it (or the end): whether a tail follows it, the
+    // bound its run restarts from after the tail, and the bounds of its value whole and cut short.
+    const auto end_factor = [&](std::size_t last, bool tail, double restart, double u, double cut,
+                                bool doubt) {
+        c.end.push_back(base + static_cast<int>(last) - 1);
+        c.tail.push_back(tail);
+        c.restart.push_back(restart);
+        bound.push_back(u);
+        c.cut.push_back(cut);
+        unsure.push_back(doubt);
+        // The "*" after it is an operator unless it is the last character.
+        if (p + 1 < text.size()) ++operators;
+        ++p;
+    };
     while (p < text.size()) {
         c.star.push_back(base + static_cast<int>(p) - 1);
         double value = 0.0, restart = 0.0;
         if (exponent_tails && exponent_factor(p, value, restart)) {
             // A whole factor: the passes look at whole insides only.
             const double u = log_of(value);
-            c.end.push_back(base + static_cast<int>(p) - 1);
-            c.tail.push_back(true);
-            c.restart.push_back(restart);
-            bound.push_back(u);
-            c.cut.push_back(u);
-            unsure.push_back(false);
-            if (p + 1 < text.size()) ++operators;
-            ++p;
+            end_factor(p, true, restart, u, u, false);
             continue;
         }
         if (!literal(p, value)) return false;
@@ -926,7 +933,7 @@ bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c, bool 
             c.halving[d] = later != 0;
             later = later != 0 && big ? 1 : 0;
         }
-        c.end.push_back(base + static_cast<int>(p) - 1);
+        const std::size_t last = p;
         // A tail: a "." and digits after a last literal that holds a "." (the forward scan stops
         // there), up to the next "*" or the end; no "/" may follow it.
         const bool tail = p < text.size() && text[p] == '.';
@@ -934,14 +941,7 @@ bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c, bool 
             for (++p; p < text.size() && digit(text[p]);) ++p;
             if (p < text.size() && text[p] != '*') return false;
         }
-        c.tail.push_back(tail);
-        c.restart.push_back(kRestartLog10);
-        bound.push_back(u);
-        c.cut.push_back(cut);
-        unsure.push_back(doubt);
-        // The "*" after it is an operator unless it is the last character.
-        if (p + 1 < text.size()) ++operators;
-        ++p;
+        end_factor(last, tail, kRestartLog10, u, cut, doubt);
     }
     c.limit = kLargestLog10 - static_cast<double>(operators) * kRoundingLog10;
     const std::size_t n = bound.size();
