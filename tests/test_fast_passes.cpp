@@ -429,6 +429,44 @@ INSTANTIATE_TEST_SUITE_P(
         WrappedChain{"quotient_divisor_cut_before_the_point", "(/3", "(/4(/7777)/2", ")5", 10, "", ")"},
         WrappedChain{"quotient_divisor_cut_after_the_point", "(/" + kTen20, "(/1(/7777)/0.0001", ")01", 8, "",
                      ")"},
+        // Insides that end with a "/" right after a literal (no class applies it, and the forward
+        // scan of the operand before it stops there as at the end; a level that ends there holds its
+        // last factor whole): the halves, unclosed, closed and around a level with a result text;
+        // quotients through the subnormals to zero; a first literal just within the bound and just
+        // beyond it; a tiny divisor after the level's first literal, whose quotient overflows and is
+        // read, and one right before the last "/", whose "+Inf" nothing reads; a divisor 0 before
+        // it; a first literal alone before it; products before it, the last one overflowing (not
+        // read) at three levels and one before it (read: error 16) at four; levels of both kinds;
+        // levels that end within a divisor (before its first digit other than 0, before the point
+        // and after it) while the widest ends with "/". Then the endings next to it that the rule
+        // does not take: "*/" and "/*" and "//" (an operator with no right operand: error 16), a tail
+        // before the "/", and digit levels before it.
+        WrappedChain{"halving_quotients_before_halvings", "(/2", ".", "2/", 40},
+        WrappedChain{"halving_quotients_before_halvings_closed", "(/2", ".", "2/)", 40},
+        WrappedChain{"halving_quotients_before_halvings_taken_away", "(/2", ".", "2/)", 30, "(2", ")+1"},
+        WrappedChain{"quotients_through_subnormals_before_slash", "(/1" + std::string(10, '0'), ".",
+                     "1" + std::string(10, '0') + "/", 40},
+        WrappedChain{"slash_first_literal_within", "(/9" + std::string(307, '0'), "/", "2/", 6},
+        WrappedChain{"slash_first_literal_beyond", "(/1" + std::string(308, '0'), "/", "2/", 6},
+        WrappedChain{"slash_quotient_overflows_through_a_tiny_divisor", "(/2",
+                     "/0." + std::string(320, '0') + "1/", "2/", 20},
+        WrappedChain{"slash_after_an_overflow_nothing_reads", "(/2", ".", "2/", 20, "",
+                     "0." + std::string(320, '0') + "1/"},
+        WrappedChain{"slash_after_a_divisor_zero", "(/2", ".", "2/", 20, "", "0/"},
+        WrappedChain{"slash_after_a_first_literal", "(*3", "*5/", "", 20},
+        WrappedChain{"slash_after_products_that_overflow", "(*1" + std::string(100, '0'),
+                     "*1" + std::string(100, '0') + "/", "", 4},
+        WrappedChain{"slash_after_quotient_and_product_levels", "(/2(*3", ".", "2*3/", 30},
+        WrappedChain{"slash_divisor_cut_to_zero", "(/3", "(/4(/7777)/0", ")5/", 10, "", ")"},
+        WrappedChain{"slash_divisor_cut_before_the_point", "(/3", "(/4(/7777)/2", ")5/", 10, "", ")"},
+        WrappedChain{"slash_divisor_cut_after_the_point", "(/" + kTen20, "(/1(/7777)/0.0001", ")01/", 8, "",
+                     ")"},
+        WrappedChain{"slash_after_a_star", "(/2", ".", "2/", 20, "", "2*/"},
+        WrappedChain{"star_after_a_slash", "(/2", ".", "2/", 20, "", "2/*"},
+        WrappedChain{"slash_after_a_slash", "(/2", ".", "2/", 20, "", "2//"},
+        WrappedChain{"slash_after_a_tail", "(/2", ".", "2/", 20, "", "2.5.5/"},
+        WrappedChain{"slash_after_digit_levels", "(9*", "1.5.5*2/", "", 30},
+        WrappedChain{"slash_after_digit_and_star_levels", "(*3(9*1.5.5*", "2", "/)5/)", 20},
         // Literals the reader refuses or reads otherwise, and other operators in the chain.
         WrappedChain{"refused_literal", "(*1.1", "1", "*.25)", 30},
         WrappedChain{"point_first", "(*.5", "1", "*1.1)", 30},
@@ -517,6 +555,43 @@ TEST_P(FastPassesOnRandomQuotientLevels, AgreeWithThePlainPasses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FastPassesOnRandomQuotientLevels, testing::Range(0, 16));
+
+// Random quotient chains wrapped in levels that begin with "/" and end with a "/" right after a
+// literal (closed or never closed), with the divisors and products of the ones above, and a last
+// divisor of at least 1, below it, tiny, zero or after a "*", so that the last quotient before the
+// "/" underflows, overflows unread and meets a 0.
+class FastPassesOnRandomQuotientsBeforeSlash : public testing::TestWithParam<int> {};
+
+TEST_P(FastPassesOnRandomQuotientsBeforeSlash, AgreeWithThePlainPasses) {
+    static const std::vector<std::string> divisors = {"2",
+                                                      "2.",
+                                                      "1",
+                                                      "0.5",
+                                                      "7.25",
+                                                      "9" + std::string(306, '0'),
+                                                      "0." + std::string(150, '0') + "1",
+                                                      "0." + std::string(320, '0') + "1",
+                                                      "0",
+                                                      "00.0",
+                                                      "1.5.5",
+                                                      "2*3",
+                                                      "2*1" + std::string(200, '0')};
+    shapes::Choices c(static_cast<std::uint64_t>(GetParam()) * 4099u + 29u);
+    const auto divisor = [&] { return divisors[c.below(divisors.size())]; };
+    for (int k = 0; k < 40; ++k) {
+        std::string open = "(/" + divisor(), core = "/" + divisor();
+        for (std::size_t i = c.below(3); i > 0; --i) core += "/" + divisor();
+        core += "/";
+        const std::string close = divisor() + "/" + (c.below(2) == 0 ? ")" : "");
+        std::string text = random_levels(c, open, core, close);
+        if (c.below(4) == 0) text = "(2+3+4)+" + text;
+        if (c.below(4) == 0) text += divisor() + "/";
+        expect_agree(text);
+        if (HasFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, FastPassesOnRandomQuotientsBeforeSlash, testing::Range(0, 16));
 
 // The same factors in levels whose insides begin with a digit (a factor and its "*" before the
 // level within), alone or in units with a level that begins with "*", closed or never closed.

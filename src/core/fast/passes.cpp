@@ -737,8 +737,11 @@ Reduced reduce_inside(txt::GapText& t, int first, int last, Bookkeeping& k) {
 // one with a "*" there: the character in position 1 is no operator of any class, and every scan
 // stops at it as at a "*". So a level may begin at a divisor's "/", that divisor then being its
 // first literal: when every divisor after it in its factor reads as at least 1, no quotient of
-// that factor is larger than the literal (or the floor). The widest is looked at once and decides
-// those within it (docs/fast-passes.md).
+// that factor is larger than the literal (or the floor). A "/" in the last position, right after a
+// literal, is no operator of its class, and the forward scan of the operand before it stops there as
+// at the end: the text reduces as the one without it, which stays after the output, and a level
+// that ends there holds its last factor whole. The widest is looked at once and decides those
+// within it (docs/fast-passes.md).
 class QuietChains {
   public:
     // Whether the reduction put off of `in` surely gives no result text and reports nothing.
@@ -879,7 +882,7 @@ bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c, bool 
         bound.push_back(u);
         c.cut.push_back(cut);
         unsure.push_back(doubt);
-        // The "*" after it is an operator unless it is the last character.
+        // The "*" after it is an operator unless it is the last character (so is a last "/").
         if (p + 1 < text.size()) ++operators;
         ++p;
     };
@@ -899,8 +902,12 @@ bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c, bool 
         const std::size_t divisors = c.slash.size();
         bool tailed = false;
         while (!tailed && p < text.size() && text[p] == '/') {
+            // A "/" in the last position, right after a literal: no class applies an operator
+            // there, and the forward scan of the operand before it stops at it as at the end; so the
+            // factor and the text end before it (end_factor counts no operator for it).
+            if (p + 1 == text.size()) break;
             const std::size_t at = ++p;
-            if (!literal(p, value)) return false; // also a "/" that ends the text
+            if (!literal(p, value)) return false; // also a "/" before a "*", a "/" or a "."
             // A divisor with a tail (a second "."): the forward scan stops there, so it divides by
             // the literal before it, as any divisor does, and the factor ends.
             tailed = p < text.size() && text[p] != '*' && text[p] != '/';
@@ -1194,6 +1201,9 @@ bool surely_overflows(const txt::GapText& t, Inside in, Bookkeeping& k) {
 // that sign is infinite).
 bool digits_before_tail(const txt::GapText& t, Inside in, Bookkeeping& k) {
     if (t.at(in.first) < '0' || t.at(in.first) > '9') return false;
+    // bounded_chain takes a "/" in the last position, which the walk's levels end with; this rule
+    // is kept to insides without one.
+    if (t.at(in.last) == '/') return false;
     Bookkeeping::DigitChain& d = k.digit_chain;
     const bool known = d.first != 0 && d.last == in.last && d.first >= in.first &&
                        (d.first == in.first || t.at(d.first - 1) == '*');
