@@ -237,9 +237,10 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         // sign.
         {"wrapped_halving_quotients_under_signs", m.wrapped("!", "(/-2", "/2"), false},
         // Two more of the forms the search found: the inside ends with "/" (its last operator is
-        // never applied, and the walk's bound takes no inside that ends so), and a sign after each
-        // "/" of the right-hand run (the bound takes no sign).
-        {"wrapped_halving_quotients_before_halvings", m.wrapped(".", "(/2", "2/"), false},
+        // never applied; linear, but about 4.5 s at the input limit until the walk's bound took an
+        // inside that ends with a "/" right after a literal, as the one without it), and a sign
+        // after each "/" of the right-hand run (the bound takes no sign).
+        {"wrapped_halving_quotients_before_halvings", m.wrapped(".", "(/2", "2/")},
         {"wrapped_halving_quotients_before_signed_halves", m.wrapped("(", "(/2", "/+2"), false},
     };
 }
