@@ -572,12 +572,15 @@ void KeptReduction::Stage::restart(std::string_view out, std::vector<Step>& step
     in_off_ = out_off_ = front_off_ = first_id_ = 0;
     split_ = INT64_MIN;
     for (auto& s : steps) push_back(std::move(s));
-    for (std::size_t k = 0; k < steps_.size(); ++k) trim(k);
+    trim_between(0, steps_.size());
 }
 
-void KeptReduction::Stage::trim(std::size_t k) {
+void KeptReduction::Stage::trim(std::size_t k, std::int64_t later) {
+    if constexpr (kCheckContracts) {
+        check(later == (k + 1 < steps_.size() ? results_from(k + 1) : LeastOf::kNone), "kept reduction",
+              "the first result of the steps after a step trimmed");
+    }
     Step& s = steps_[k];
-    const std::int64_t later = k + 1 < steps_.size() ? results_from(k + 1) : LeastOf::kNone;
     const std::int64_t from = std::min(result_at(k), later) - 1;
     if (from <= readable_from(k)) return;
     s.written.drop_front(ix(from - readable_from(k)));
@@ -592,9 +595,22 @@ void KeptReduction::Stage::trim_again(std::size_t a, std::size_t b, std::int64_t
     // be the output of this text. Where the steps after a step now begin a result no higher than
     // `gone`, it was trimmed as far as it is to be, and so were the steps before it.
     if (gone == LeastOf::kNone) return;
+    // The first result of the steps from k on, from the last: trimming changes no result.
+    std::int64_t later = b < steps_.size() ? results_from(b) : LeastOf::kNone;
     for (std::size_t k = b; k > a; --k) {
-        if (results_from(k - 1) <= gone) return;
-        trim(k - 1);
+        const std::int64_t from_here = std::min(result_at(k - 1), later);
+        if (from_here <= gone) return;
+        trim(k - 1, later);
+        later = from_here;
+    }
+}
+
+void KeptReduction::Stage::trim_between(std::size_t a, std::size_t b) {
+    // The first result of the steps after each, from the last: trimming changes no result.
+    std::int64_t later = b < steps_.size() ? results_from(b) : LeastOf::kNone;
+    for (std::size_t k = b; k > a; --k) {
+        trim(k - 1, later);
+        later = std::min(result_at(k - 1), later);
     }
 }
 
@@ -703,7 +719,7 @@ SharedPart KeptReduction::Stage::advance(std::string_view in, const SharedPart& 
     const SharedPart next = after_stretch(in, r, head, d_in, c.from_start && head == r.window, OPER, FUNC);
     trim_again(fresh_steps, fresh_steps + (r.end_step - r.first_step),
                gone == LeastOf::kNone ? gone : gone + d_out);
-    for (std::size_t k = 0; k < fresh_steps; ++k) trim(k);
+    trim_between(0, fresh_steps);
     return next;
 }
 
@@ -793,7 +809,7 @@ SharedPart KeptReduction::Stage::after_stretch(std::string_view in, const Resync
     next.length = std::max<std::int64_t>(shared_end - head, 0);
     if (shared_end < head) next.from_start = false;
     for (auto& s : rest) push_back(std::move(s));
-    for (std::size_t k = steps_.size() - rest.size(); k < steps_.size(); ++k) trim(k);
+    trim_between(steps_.size() - rest.size(), steps_.size());
     return next;
 }
 
@@ -920,9 +936,9 @@ SharedPart KeptReduction::Stage::advance_under_signs(std::string_view in, const 
     for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) push_front(std::move(*it));
 
     const SharedPart next = after_stretch(in, r2, head, d_in, false, OPER, FUNC);
-    for (std::size_t k = 0; k < fresh_steps; ++k) trim(k);
+    trim_between(0, fresh_steps);
     const std::size_t between_at = fresh_steps + (e - q);
-    for (std::size_t t = 0; t < q2 - e; ++t) trim(between_at + t);
+    trim_between(between_at, between_at + (q2 - e));
     const std::size_t second_at = between_at + (q2 - e);
     trim_again(second_at, second_at + (r2.end_step - q2),
                gone_second == LeastOf::kNone ? gone_second : gone_second + d_out);

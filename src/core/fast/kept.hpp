@@ -202,8 +202,11 @@ class KeptReduction {
         SharedPart advance_under_signs(std::string_view in, const SharedPart& c, char OPER, STRFUNC FUNC,
                                        std::size_t& work, const Resync& r);
         // Keeps of what step k wrote only what it and the later steps read: from the character
-        // before its result, or before the first result of the later steps.
-        void trim(std::size_t k);
+        // before its result, or before the first result of the later steps, `later`
+        // (results_from(k + 1), kNone for none).
+        void trim(std::size_t k, std::int64_t later);
+        // Trims steps a .. b - 1, from the last, following the first result of the steps after each.
+        void trim_between(std::size_t a, std::size_t b);
         // Trims steps a .. b - 1 again, from the last, after the steps that followed them went: they
         // were trimmed while those steps read back as far as `gone` (where the first result of them
         // began, kNone for none), and the steps after them now may read less.
