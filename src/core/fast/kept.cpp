@@ -294,19 +294,24 @@ std::int64_t KeptReduction::Stage::results_between(std::size_t a, std::size_t b)
     return least_between(results_at_, a, b);
 }
 
-std::size_t KeptReduction::Stage::first_result_at_most(std::size_t a, std::int64_t at) const {
+std::size_t KeptReduction::Stage::first_at_most(const LeastOf& places, std::size_t a, std::size_t b,
+                                                std::int64_t at) const {
     // The ids below split_ hold their places less front_off_, the others less out_off_.
-    const std::int64_t from = first_id_ + sz(a), to = first_id_ + sz(steps_.size());
+    const std::int64_t from = first_id_ + sz(a), to = first_id_ + sz(b);
     const std::int64_t mid = std::clamp(split_, from, to);
     if (from < mid) {
-        const std::int64_t id = results_at_.first_at_most(from, mid, at - front_off_);
+        const std::int64_t id = places.first_at_most(from, mid, at - front_off_);
         if (id < mid) return ix(id - first_id_);
     }
     if (mid < to) {
-        const std::int64_t id = results_at_.first_at_most(mid, to, at - out_off_);
+        const std::int64_t id = places.first_at_most(mid, to, at - out_off_);
         if (id < to) return ix(id - first_id_);
     }
-    return steps_.size();
+    return b;
+}
+
+std::size_t KeptReduction::Stage::first_result_at_most(std::size_t a, std::int64_t at) const {
+    return first_at_most(results_at_, a, steps_.size(), at);
 }
 
 std::int64_t KeptReduction::Stage::held_between(std::size_t a, std::size_t b) const {
@@ -828,15 +833,9 @@ SharedPart KeptReduction::Stage::advance_under_signs(std::string_view in, const 
             held_at_.set(first_id_ + sz(k), steps_[k].readable_from);
         held_kept_ = true;
     }
-    while (r.under_at > 0 && held_between(q, e) + 1 < r.under_at) {
-        std::size_t a = q, b = e - 1;
-        while (a < b) {
-            const std::size_t mid = (a + b) / 2;
-            if (held_between(q, mid + 1) + 1 < r.under_at)
-                b = mid;
-            else
-                a = mid + 1;
-        }
+    // Each step cut holds from under_at on, so the next is looked for after it (one descent each).
+    for (std::size_t a = r.under_at > 0 ? first_at_most(held_at_, q, e, r.under_at - 2) : e; a < e;
+         a = first_at_most(held_at_, a + 1, e, r.under_at - 2)) {
         const std::int64_t below = r.under_at - (readable_from(a) + 1);
         if constexpr (kCheckContracts)
             check(below > 0 && result_at(a) > r.under_at, "kept reduction",

@@ -227,6 +227,9 @@ class KeptReduction {
         // The first step from a on whose result begins at output index `at` or before it (steps()
         // for none).
         std::size_t first_result_at_most(std::size_t a, std::int64_t at) const;
+        // The first step of a .. b - 1 whose place in `places` (a tree by step id of output places,
+        // each less its output offset) is at `at` or before it (b for none).
+        std::size_t first_at_most(const LeastOf& places, std::size_t a, std::size_t b, std::int64_t at) const;
         // The least readable_from of the steps a .. b - 1 (kNone for none).
         std::int64_t held_between(std::size_t a, std::size_t b) const;
         // The least output index that `places` (a tree by step id of output places, each less its
