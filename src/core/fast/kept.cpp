@@ -238,6 +238,22 @@ std::int64_t KeptReduction::Stage::results_from(std::size_t k) const {
     return results_between(k, steps_.size());
 }
 
+std::int64_t KeptReduction::Stage::results_from(std::size_t k, Cursor& cursor) const {
+    // The first result of the steps from t on is that of the steps from t + 1 on, unless step t's
+    // result begins there or before it: from the one found last, over the steps passed since.
+    std::size_t t = cursor.from_step;
+    if (t <= k) {
+        while (t < k && result_at(t) > cursor.results_from) ++t;
+    }
+    if (t != k) cursor.results_from = results_from(k);
+    cursor.from_step = k;
+    if constexpr (kCheckContracts) {
+        check(cursor.results_from == results_from(k), "kept reduction",
+              "the first result of the steps from a state on, followed through a run");
+    }
+    return cursor.results_from;
+}
+
 // A state of the new run that is a state of the old one, and how far the old run goes on.
 struct KeptReduction::Stage::Resync {
     std::size_t first_step = 0;    // the first old step after the state
@@ -320,7 +336,7 @@ std::int64_t KeptReduction::Stage::held_between(std::size_t a, std::size_t b) co
 
 template <class Out>
 bool KeptReduction::Stage::meets(std::string_view in, const SharedPart& c, const Out& out, std::int64_t i,
-                                 std::size_t& cursor, Resync& r, bool* under_signs) const {
+                                 Cursor& cursor, Resync& r, bool* under_signs) const {
     const std::int64_t at = i - c.new_at + c.old_at; // the same place in the old input
     if (at < 1 || (at < c.old_at && !c.from_start) || at > c.old_at + c.length) return false;
     const std::int64_t hi = c.to_end ? kNever : c.old_at + c.length - 1; // the old run may read below hi
@@ -328,10 +344,10 @@ bool KeptReduction::Stage::meets(std::string_view in, const SharedPart& c, const
 
     // The first old step at or after the state: the states come in order, the first is looked up
     // and the others are found from the one before.
-    std::size_t q = cursor;
+    std::size_t q = cursor.step;
     if (q == kUnset) q = first_step_from(at);
     while (q < n && op(q) < at) ++q;
-    cursor = q;
+    cursor.step = q;
     const bool has_last = q > 0;
     if (has_last && end(q - 1) > at) return false; // inside the right operand of an old step
 
@@ -361,7 +377,7 @@ bool KeptReduction::Stage::meets(std::string_view in, const SharedPart& c, const
     // its later steps wrote, that character only as to whether it is a digit. A character that no
     // operator reads into an operand and the start of the text are alike there.
     const std::int64_t length_at = old_length(q - 1, has_last, at);
-    const std::int64_t first_read = q < n ? std::min(results_from(q) - 1, length_at) : length_at;
+    const std::int64_t first_read = q < n ? std::min(results_from(q, cursor) - 1, length_at) : length_at;
     std::int64_t window = first_read;
     if (first_read < length_at) {
         const std::int64_t exact = length_at - first_read - 1; // the characters after the first read
@@ -644,7 +660,7 @@ SharedPart KeptReduction::Stage::advance(std::string_view in, const SharedPart& 
         // The new run may meet the old one from the first state of the shared part on that is a
         // state of the old run (the old run began at its second character).
         const auto entry = ix(std::max({c.new_at, c.new_at - c.old_at + 1, std::int64_t{1}}));
-        std::size_t cursor = kUnset;
+        Cursor cursor;
         if (copied > 1 && copied < entry) {
             // Run from there on the copy: the run from the start would only copy them (it stops
             // at no state before the entry). A meeting under signs is not tried: it takes the
@@ -854,7 +870,7 @@ SharedPart KeptReduction::Stage::advance_under_signs(std::string_view in, const 
     std::vector<Step>& between = scratch_between_;
     between.clear();
     Resync r2;
-    std::size_t cursor = kUnset;
+    Cursor cursor;
     const auto start = ix(r.under_input + d_in);
     const bool met = run(
         out, in, start, start, OPER, FUNC, between,

@@ -172,6 +172,17 @@ class KeptReduction {
 
       private:
         struct Resync;
+        // Where a run of the new text stands among the old steps, as meets follows it from state to
+        // state: the first old step at or after the last state looked at (SIZE_MAX before the
+        // first), and the last step results_from was found for (SIZE_MAX: none yet) with what it
+        // gave. The old steps do not change during the run.
+        struct Cursor {
+            std::size_t step = SIZE_MAX;
+            std::size_t from_step = SIZE_MAX;
+            std::int64_t results_from = 0;
+        };
+        // results_from(k), where k is at or after the step the cursor found it for last.
+        std::int64_t results_from(std::size_t k, Cursor& cursor) const;
         std::int64_t op(std::size_t k) const { return steps_[k].op + in_off_; }
         std::int64_t end(std::size_t k) const { return steps_[k].end + in_off_; }
         // The first step whose operator stands at input index `at` or after it (steps() for none).
@@ -186,8 +197,8 @@ class KeptReduction {
         // under_signs: whether a meeting under signs may be taken (it is tried once a run: the
         // flag is set then), or null.
         template <class Out>
-        bool meets(std::string_view in, const SharedPart& c, const Out& out, std::int64_t i,
-                   std::size_t& cursor, Resync& r, bool* under_signs) const;
+        bool meets(std::string_view in, const SharedPart& c, const Out& out, std::int64_t i, Cursor& cursor,
+                   Resync& r, bool* under_signs) const;
         // meets, where the old output at the state, from its start, ends the new one after a sign.
         [[gnu::noinline]] bool meets_under_signs(std::string_view in, const SharedPart& c,
                                                  std::string_view out, std::int64_t i, std::size_t q,
