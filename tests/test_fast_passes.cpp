@@ -669,6 +669,66 @@ INSTANTIATE_TEST_SUITE_P(Texts, FastPassesOnOverflowingChains,
                                          "2-(-@9999999999999 !#", "(0*@9999999999999 !#",
                                          "(1+@9999999999999 !#)", "@7 !#", "@5 @1E300 !#"));
 
+// Levels that each put a digit literal and "/" before a quotient chain that comes to a divisor 0
+// (their insides give no result text, and are put off when the first literal is no larger than
+// the kept text's), and the shapes next to that: a first literal larger than the kept one, a kept
+// first literal 1 or of 14 digits, divisors 0 in the levels, a chain whose values come near the
+// largest double (and overflow from a larger first literal), a negative divisor, a tail or a power
+// in the chain, a divisor the reader refuses, closed levels, runs of signs before the levels, a
+// name and a power at an outer level, and an outer level that takes the levels put off away.
+struct QuotientLevels {
+    std::string open, core, close;
+    std::string before = "", after = "";
+};
+
+void PrintTo(const QuotientLevels& q, std::ostream* os) {
+    *os << shown(q.before + q.open + q.core.substr(0, 40) + q.close + q.after);
+}
+
+class FastPassesOnQuotientsBeforeDivisionByZero : public testing::TestWithParam<QuotientLevels> {};
+
+TEST_P(FastPassesOnQuotientsBeforeDivisionByZero, AgreeWithThePlainPasses) {
+    const QuotientLevels& q = GetParam();
+    for (std::size_t levels : {1, 2, 5, 60}) {
+        expect_agree(q.before + traps::detail::repeat(q.open, levels) + q.core +
+                     traps::detail::repeat(q.close, levels) + q.after);
+        if (HasFailure()) return;
+    }
+}
+
+const std::string kTiny1 = "0." + std::string(307, '0') + "1";   // 1E-308: 2 / it overflows
+const std::string kTiny12 = "0." + std::string(307, '0') + "12"; // 1.2E-308: 2 / it is near the largest
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, FastPassesOnQuotientsBeforeDivisionByZero,
+    testing::Values(
+        QuotientLevels{"(5/", "5/0+1B", ""}, QuotientLevels{"(5/", "5/.*1%H%*1%H%", ""},
+        QuotientLevels{"(5/", "5/*1%H%*1%H%", ""}, QuotientLevels{"(9/", "5/0+1B", ""},
+        QuotientLevels{"(2/(9/", "5/0+1B", ""}, QuotientLevels{"(1/", "1/0+1B", ""},
+        QuotientLevels{"(5/", "1/0+1B", ""}, QuotientLevels{"(0/", "5/0+1B", ""},
+        QuotientLevels{"(5/(0/", "5/0+1B", ""}, QuotientLevels{"(9999999999999/", "9999999999999/0+1B", ""},
+        QuotientLevels{"(99999999999999/", "99999999999999/0+1B", ""},
+        QuotientLevels{"(2/", "2/" + kTiny12 + "/0+1B", ""},
+        QuotientLevels{"(5/", "2/" + kTiny12 + "/0+1B", ""},
+        QuotientLevels{"(2/", "2/" + kTiny12 + "/3/0.25", ""},
+        QuotientLevels{"(2/", "2/" + kTiny12 + "/.25", ""},
+        // Kept chains that the levels' own would make give a result text: a first
+        // literal larger than the kept one overflows where the kept chain does not
+        // (the "+Inf" stays in front of the "Nan" of 0 times 1E999, whose terms the
+        // summation reads); a chain of the kept text that overflows itself (with no
+        // divisor 0, or before it), where the levels' smaller values do not.
+        QuotientLevels{"(5/", "(2/" + kTiny12 + "/0*1E999", ""},
+        QuotientLevels{"(2/", "(2/" + kTiny1 + "*1", ""}, QuotientLevels{"(2/", "(2/" + kTiny1 + "/0+1", ""},
+        QuotientLevels{"(5/", "5/-2/0+1B", ""}, QuotientLevels{"(5/", "5/2.5.5/0+1B", ""},
+        QuotientLevels{"(5/", "5/2^2/0+1B", ""}, QuotientLevels{"(5/", "5/2/1B/3+1B", ""},
+        QuotientLevels{"(5/", "5/5!/0*1B", ""}, QuotientLevels{"(5/", "5/0", ")"},
+        QuotientLevels{"(5/", "5/0+1B", ")"}, QuotientLevels{"(5/", "5/0+1B", "", "-(-(-(-(", ""},
+        QuotientLevels{"(5/", "5/0+1B", "", "(-(-(-(-", ""},
+        QuotientLevels{"(5/", "5/0+1B", "", "SQRT(", ")"}, QuotientLevels{"(5/", "5/0+1B", ")", "SQRT(", ")"},
+        QuotientLevels{"(5/", "5/0+1B", ")", "(", ")^2"},
+        QuotientLevels{"(5/", "5/0+1B", "", "(1+(", ")+1)*3"},
+        QuotientLevels{"(5/", "5/0/0+1B", "", "2-", ""}));
+
 // Units wrapped around a core and never closed, before a fixed end that every level holds: each
 // level's inside is the one a unit back with a unit inserted where the units meet the fixed end.
 // Operators of a class on both sides of the insertion, chains that run on after it, terms of the

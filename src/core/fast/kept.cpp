@@ -1237,6 +1237,31 @@ bool KeptReduction::begins_with_overflowing_chain(std::size_t max_steps) const {
     return parse_real(text.substr(at, ix(s.step_end(k - 1)) - at), right) && std::isfinite(right);
 }
 
+std::optional<std::uint64_t> KeptReduction::begins_with_division_by_zero(std::size_t max_steps) const {
+    if (!holds_ || stages_[0].steps() != 0) return std::nullopt;
+    // With no "^" operator, the "/" class runs over the text itself.
+    const std::string_view text = text_.view();
+    const std::size_t slash = text.substr(0, 14).find('/');
+    if (slash == std::string_view::npos || slash == 0) return std::nullopt;
+    std::uint64_t first = 0;
+    for (std::size_t i = 0; i < slash; ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        first = first * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    }
+    // The chain: steps 0..k, each at the start of the output (so each step before k wrote a finite
+    // value), right after the one before, up to the first whose divisor reads as 0 or is refused
+    // (and counts as 0).
+    const Stage& s = stages_[1];
+    const StatusAside quiet;
+    for (std::size_t k = 0; k < s.steps() && k < max_steps && s.step_result_at(k) == 0; ++k) {
+        if (s.step_op(k) != (k == 0 ? sz(slash) : s.step_end(k - 1))) return std::nullopt;
+        const auto at = ix(s.step_op(k) + 1);
+        double right = 0;
+        if (!parse_real(text.substr(at, ix(s.step_end(k)) - at), right) || right == 0) return first;
+    }
+    return std::nullopt;
+}
+
 void KeptReduction::check_outcome(const Outcome& o) {
     if (!affordable(++calls_, text_.size())) return;
     const StatusAside quiet(StatusAside::Numbers::cleared);

@@ -142,6 +142,14 @@ class KeptReduction {
     // finite; and another operator follows right after it. A text of digit factors and "*" before
     // such a text reduces as it does from that next operator on (docs/fast-passes.md).
     bool begins_with_overflowing_chain(std::size_t max_steps) const;
+    // Whether the text of the last call begins with a quotient chain that comes to a divisor 0: a
+    // literal of 1 to 13 digits, then "/"; no "^" operator ran; the "/" operators from the first
+    // on, each right after the right operand of the one before and each with all of the output so
+    // far as its left operand, come (within `max_steps` of them) to one whose right operand reads
+    // as 0 or is refused. The value of that first literal, or none. Digit literals, each with its
+    // "/", the first of them at most that value, before such a text reduce as it does from that
+    // operator on (docs/fast-passes.md).
+    std::optional<std::uint64_t> begins_with_division_by_zero(std::size_t max_steps) const;
 
   private:
     // One operator class: its last output and what each operator of it did, with the input and

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -176,6 +177,13 @@ struct Bookkeeping {
     const KeptReduction* chain_of = nullptr;
     std::size_t chain_generation = 0;
     bool chain_overflows = false;
+    // The same for digit literals, each with its "/", before the kept text used last (see
+    // surely_divides_by_zero): divided_first..divided_end - 1, and the value of the kept text's
+    // first literal when its reduction begins with a quotient chain that comes to a divisor 0.
+    int divided_first = 0, divided_end = 0;
+    const KeptReduction* division_of = nullptr;
+    std::size_t division_generation = 0;
+    std::optional<std::uint64_t> division_first;
     // A product chain that begins with a digit, looked at by a pass before (see
     // digits_before_tail): digit_chain.first..digit_chain.last (first 0: none), what its factors
     // bound, from its first one on; and how many characters may still be looked at afresh.
@@ -219,6 +227,14 @@ struct Bookkeeping {
                 certified_end += s.delta();
             } else if (s.first < certified_end) {
                 certified_end = 0;
+            }
+        }
+        if (divided_end != 0) {
+            if (s.last < divided_first) {
+                divided_first += s.delta();
+                divided_end += s.delta();
+            } else if (s.first < divided_end) {
+                divided_end = 0;
             }
         }
         if (digit_chain.first != 0) {
@@ -293,6 +309,7 @@ struct Bookkeeping {
         t.replace(p, p, std::string_view(&c, 1));
         last_change = p + 1;
         if (p >= certified_first && p < certified_end) certified_end = 0;
+        if (p >= divided_first && p < divided_end) divided_end = 0;
         if (p >= digit_chain.first && p <= digit_chain.last) digit_chain.first = 0;
         for (Slot& slot : slots) {
             if (slot.first != p || slot.first > slot.last) continue;
@@ -1176,6 +1193,59 @@ bool surely_overflows(const txt::GapText& t, Inside in, Bookkeeping& k) {
     return true;
 }
 
+// Whether the inside `in` surely gives no result text: it is digit literals, each with its "/", the
+// first of them no larger than the first literal L of the kept text used last, as kept, which gives
+// none and whose reduction begins with a quotient chain that comes to a divisor 0
+// (KeptReduction::begins_with_division_by_zero). With no "^" operator the "/" class runs over the
+// inside. Its literals chain at the start of the output, from the first, read as it is: a value
+// of at most L divided by a literal of at least 1, written with 13 digits and read back, is at
+// most L again (that does not get larger when its argument gets smaller, and L, of at most 13
+// digits, is written back as it is; a divisor 0 writes 0), and so is the value the operator that
+// takes L as its divisor writes. From there the inside's operators are the kept chain's, with the
+// same right operands, on a dividend no larger in magnitude: every value of the inside's chain is
+// finite where the kept one is (each is taken whole by the operator after it), and the operator
+// whose divisor reads as 0 writes 0 whatever its dividend in both texts. From there on the
+// inside's reduction is the kept text's, which gives no result text. The literals looked at by the
+// last pass that took this way are not looked at again.
+bool surely_divides_by_zero(const txt::GapText& t, Inside in, Bookkeeping& k) {
+    const Slot& s = k.slots.front();
+    if (!s.live() || !s.as_kept() || s.last != in.last || s.first <= in.first || s.outcome.result)
+        return false;
+    const KeptReduction* red = s.red.get();
+    if (k.division_of != red || k.division_generation != red->generation()) {
+        k.division_of = red;
+        k.division_generation = red->generation();
+        k.division_first = red->begins_with_division_by_zero(red->last_work() + 16);
+        k.divided_end = 0;
+    }
+    if (!k.division_first) return false;
+    const bool known = k.divided_end == s.first && k.divided_first >= in.first;
+    const int end = known ? k.divided_first : s.first;
+    for (int p = in.first; p < end;) {
+        int q = p;
+        std::uint64_t value = 0;
+        while (q < end && t.at(q) >= '0' && t.at(q) <= '9') {
+            value = value * 10 + static_cast<std::uint64_t>(t.at(q) - '0');
+            ++q;
+        }
+        if (q == p || q - p > 13 || q >= end || t.at(q) != '/') return false;
+        if (p == in.first && value > *k.division_first) return false;
+        p = q + 1;
+    }
+    k.divided_first = in.first;
+    k.divided_end = s.first;
+    if constexpr (kCheckContracts) {
+        if (affordable(++k.checks, static_cast<std::size_t>(in.length()))) {
+            const bool result = [&] {
+                const StatusAside aside;
+                return SIMPLE_OPERATION(t.span(in.first, in.last)).has_value();
+            }();
+            check(!result, "an inside whose quotient chain divides by 0", "it has a result text");
+        }
+    }
+    return true;
+}
+
 // Whether the inside `in`, which begins with a digit, surely gives no result text: its factors are
 // of the family QuietChains passes, from its first character on (the first factor is the first
 // left operand, as the one after a "*" is), its first factor has no tail, an operator reads a later
@@ -1414,7 +1484,7 @@ std::string OPERATION(std::string BUFFF, std::string& BUI) {
             !books.slots.empty() &&
             ((books.slots.front().red->last_work() > tuning::put_off_from.load(std::memory_order_relaxed) &&
               (INERT(t.at(in.first)) || digits_before_tail(t, in, books))) ||
-             surely_overflows(t, in, books));
+             surely_overflows(t, in, books) || surely_divides_by_zero(t, in, books));
         std::optional<std::string> reduced;
         left_reduced = !put_off;
         if (put_off) {
