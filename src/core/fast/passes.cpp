@@ -1207,9 +1207,11 @@ bool surely_overflows(const txt::GapText& t, Inside in, Bookkeeping& k) {
 // whose divisor reads as 0 writes 0 whatever its dividend in both texts. From there on the
 // inside's reduction is the kept text's, which gives no result text. The literals looked at by the
 // last pass that took this way are not looked at again.
-bool surely_divides_by_zero(const txt::GapText& t, Inside in, Bookkeeping& k) {
+[[gnu::noinline]] bool surely_divides_by_zero(const txt::GapText& t, Inside in, Bookkeeping& k) {
+    if (t.at(in.first) < '0' || t.at(in.first) > '9') return false;
     const Slot& s = k.slots.front();
-    if (!s.live() || !s.as_kept() || s.last != in.last || s.first <= in.first || s.outcome.result)
+    if (!s.live() || !s.as_kept() || s.last != in.last || s.first <= in.first || s.outcome.result ||
+        t.at(s.first - 1) != '/')
         return false;
     const KeptReduction* red = s.red.get();
     if (k.division_of != red || k.division_generation != red->generation()) {
