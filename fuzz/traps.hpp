@@ -214,14 +214,13 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         {"unclosed_signs_before_factorial_percents", m.runs({"(-", "(!*9%%"})},
         // A run of sign levels, then unclosed levels of quotients of fives ("(5/"), then a run of
         // percents with a hexadecimal marker ("%H%", or ".%H%") that no level reads: no inside has
-        // a result text. The sign levels meet as above; the time goes into the quotient levels,
-        // each the one before with "5/" inserted where the run of "5/" ends. The "/" class takes
-        // over the steps after the insertion (the percents' divisions, far more) and runs its
-        // chain of quotients before it afresh: what a level runs over grows with that chain up to
-        // about 460 divisions, where the quotients of fives underflow, and stays there: linear,
-        // but about 0.8 s at the input limit (without the sign run 1.4 s; with "(2/", 3 s).
-        {"signs_before_quotient_percents", m.runs({"-(", "(5/", "%H%"}), false},
-        {"unclosed_signs_before_quotient_percents", m.runs({"(-", "(5/", ".%H%"}), false},
+        // a result text. The sign levels meet as above. Each quotient level is the one before with
+        // "5/" put in front; reduced, each ran its chain of quotients again (about 0.8 s at the
+        // input limit). The kept text's chain comes to a divisor 0 (the empty operand or the "."
+        // after the last "5/"), which writes 0 whatever the quotients before it, and the levels'
+        // own quotients are no larger: every quotient level after the first is put off.
+        {"signs_before_quotient_percents", m.runs({"-(", "(5/", "%H%"})},
+        {"unclosed_signs_before_quotient_percents", m.runs({"(-", "(5/", ".%H%"})},
         // Levels of a quotient chain of halves, wrapped on both sides: every inside begins with
         // "/", so that the levels are put off, and none of them reports anything, so that the walk
         // at the end makes every one, from the innermost outward, each embedded in the one before.
