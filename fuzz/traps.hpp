@@ -241,6 +241,27 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         // after each "/" of the right-hand run (the bound takes no sign).
         {"wrapped_halving_quotients_before_halvings", m.wrapped(".", "(/2", "2/")},
         {"wrapped_halving_quotients_before_signed_halves", m.wrapped("(", "(/2", "/+2"), false},
+        // Unclosed levels of quotients of fives before a run of products of nines ("/5(" k times,
+        // "1.1%", "9*" k times): level j is "/5" j - 1 times, "51.1*1.0/100.09", then "*9" k times.
+        // Every level begins with "/" and is put off; the outer levels' quotients underflow to
+        // zero, so that their products are zeros and the last level reports nothing, and the walk
+        // at the end makes every level, each embedded in the one before. The magnitude bound
+        // refuses them: the products of nines rise from its floor by far more than the doubles
+        // hold (a zero is bounded only by the floor). A level's quotients are a fifth of those of
+        // the level it is embedded in, so the two runs meet only when both have underflowed, about
+        // 464 divisions a level: linear, about 2 s at the input limit.
+        {"unclosed_quotients_of_fives_before_nines", m.wrapped("1.1%", "/5(", "9*"), false},
+        // The same with a sign on each divisor ("/-5(" k times, "11((%", "5*" k times): a level's
+        // quotients have the other sign than those of the level it is embedded in, zeros too, so
+        // that the runs never meet and every level runs to the end of the text: quadratic (as
+        // wrapped_halving_quotients_under_signs). The magnitude bound takes no sign.
+        {"unclosed_signed_quotients_of_fives", m.wrapped("11((%", "/-5(", "5*"), false},
+        // Runs of the two: "/5(" over half the text, then "5*". The levels whose quotients have not
+        // underflowed (about the first 464) each run their chains until both runs have underflowed
+        // or overflowed (the products of fives; error 16), about a million characters in all
+        // whatever the length: 0.2 to 0.4 s from 3,000 characters on. The later levels meet after
+        // a few operators.
+        {"quotients_of_fives_before_fives", m.runs({"/5(", "5*"}), false},
     };
 }
 
