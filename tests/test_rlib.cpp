@@ -810,10 +810,20 @@ TEST_F(RealEvaluator, KeptReductionTellsAChainThatOverflows) {
         {"5*1E300*1E300+1B", 8, false},
         // An infinite factor at the overflow: after an earlier overflow, 0 times it is "Nan".
         {"5*1E300*1E1234567*5", 8, false},
-        {"1797693134862*1E295*10*5", 8, false},     // the largest written value, and no further
-        {"5*1E300*-1E300*5", 8, false},             // a negative factor: "-Inf"
-        {"5*1E300*+1E300*5", 8, true},              // a "+" is no negative factor
-        {"5*1E300/1*1E300*5", 8, false},            // a "/" operator ran
+        {"1797693134862*1E295*10*5", 8, false}, // the largest written value, and no further
+        {"5*1E300*-1E300*5", 8, false},         // a negative factor: "-Inf"
+        {"5*1E300*+1E300*5", 8, true},          // a "+" is no negative factor
+        {"5*1E300/1*1E300*5", 8, false},        // a "/" operator ran within the chain
+        // "/" operators after the operator that follows the overflow take nothing from the chain:
+        // the first "/" result begins after that operator's right operand, or right at its end
+        // (the sign that ends it), and may report (a divisor 0); one that takes that operand, or
+        // one of the chain's, is refused.
+        {"5*1E300*1E300*5*1.0/100.0*92", 8, true},
+        {"5*1E300*1E300*5-6/3", 8, true},
+        {"5*1E300*1E300*5*7/0+1", 8, true},
+        {"5*1E300*1E300*5/2*3", 8, false},
+        {"5*1E300*1E300/2*5*3", 8, false},
+        {"5*1E300*1E300*5*6^2/3", 8, false},        // a "^" operator ran after it
         {"5^1*1E300*1E300*5", 8, false},            // a "^" operator ran
         {"5.5*1E300*1E300*5", 8, false},            // the first literal is not only digits
         {"12345678901234*1E300*1E300*5", 8, false}, // nor at most 13 of them
@@ -862,6 +872,33 @@ TEST_F(RealEvaluator, KeptReductionTellsAChainThatOverflows) {
         if (HasFailure()) return;
     }
     EXPECT_GT(told, 100); // the random chains do reach the case
+    // The same with factors that hold "/" operators (quotients, percents, a divisor 0, a signed or
+    // refused divisor) within the chain or after it: those told run after the operator that follows
+    // the overflow.
+    const std::string quotients[] = {"1.0/100.0", "7/0", "-6/3", "2/1E-300", "1/3/0", "5/1B", "1E300/3"};
+    int told_with_quotients = 0;
+    for (int trial = 0; trial < 12000; ++trial) {
+        std::string text = std::to_string(1 + random.below(99999));
+        for (std::size_t k = 1 + random.below(8); k > 0; --k) {
+            text += "*";
+            text += random.below(3) == 0 ? quotients[random.below(std::size(quotients))]
+                                         : factors[random.below(std::size(factors))];
+        }
+        text += random.text(alphabet, 6);
+        fast::KeptReduction kept;
+        kept.reduce(text, 0, 0, {});
+        if (!kept.begins_with_overflowing_chain(64)) continue;
+        if (text.find('/') != std::string::npos) ++told_with_quotients;
+        SetUp();
+        const bool result = SIMPLE_OPERATION(text).has_value();
+        std::string head;
+        for (std::size_t k = 1 + random.below(3); k > 0; --k)
+            head += std::to_string(1 + random.below(9999999)) + "*";
+        SetUp();
+        EXPECT_EQ(SIMPLE_OPERATION(head + text).has_value(), result) << head << text;
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(told_with_quotients, 50);
     // Why an operator must follow the overflow: the text alone has a result text; with a factor
     // before it, which overflows one operator earlier, it has none.
     SetUp();

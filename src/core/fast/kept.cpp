@@ -1205,8 +1205,10 @@ Outcome KeptReduction::outcome_of(const Outcome& sum) {
 }
 
 bool KeptReduction::begins_with_overflowing_chain(std::size_t max_steps) const {
-    if (!holds_ || stages_[0].steps() != 0 || stages_[1].steps() != 0) return false;
-    // With no "^" or "/" operator, the "*" class runs over the text itself.
+    if (!holds_ || stages_[0].steps() != 0) return false;
+    // With no "^" operator, the "*" class runs over the "/" class's output, which is the text
+    // itself up to where the first "/" result begins; the chain and the operator after it are
+    // checked to end there (below), so the text is read for them.
     const std::string_view text = text_.view();
     const std::size_t star = text.substr(0, 14).find('*');
     if (star == std::string_view::npos || star == 0) return false;
@@ -1229,6 +1231,12 @@ bool KeptReduction::begins_with_overflowing_chain(std::size_t max_steps) const {
     // nothing, read as 0).
     if (k == 0 || k >= s.steps() || s.first_result_from(k) <= 0 || s.step_op(k) != s.step_end(k - 1))
         return false;
+    // The "/" class writes and reads nothing before the character before its first result: when
+    // that result begins at or after the end of the next operator's right operand, the "/"
+    // operators take nothing from the chain's part of the text, which stands in the "*" class's
+    // input as it is in the text.
+    const Stage& d = stages_[1];
+    if (d.steps() != 0 && d.first_result_from(0) < s.step_end(k)) return false;
     // The right operand of the operator that overflowed is finite (a text may read as infinity):
     // 0 times it is 0 for a chain that overflowed before.
     const StatusAside quiet;

@@ -135,12 +135,13 @@ class KeptReduction {
     // thread (a copy has that of the one it copies): it tells the text of the call apart.
     std::size_t generation() const { return generation_; }
     // Whether the text of the last call begins with a product chain that overflows: a literal of 1
-    // to 13 digits, not all zeros, then "*"; no "^" or "/" operator ran; the "*" operators from the
-    // first on, each right after the right operand of the one before, each with all of the output
-    // so far as its left operand and with a right operand that does not begin with "-", come (within
+    // to 13 digits, not all zeros, then "*"; no "^" operator ran; the "*" operators from the first
+    // on, each right after the right operand of the one before, each with all of the output so far
+    // as its left operand and with a right operand that does not begin with "-", come (within
     // `max_steps` of them) to one that wrote "+Inf", where the output begins, whose right operand is
-    // finite; and another operator follows right after it. A text of digit factors and "*" before
-    // such a text reduces as it does from that next operator on (docs/fast-passes.md).
+    // finite; another operator follows right after it; and no "/" result begins before the end of
+    // that operator's right operand. A text of digit factors and "*" before such a text reduces as
+    // it does from that next operator on (docs/fast-passes.md).
     bool begins_with_overflowing_chain(std::size_t max_steps) const;
     // Whether the text of the last call begins with a quotient chain that comes to a divisor 0: a
     // literal of 1 to 13 digits, then "/"; no "^" operator ran; the "/" operators from the first

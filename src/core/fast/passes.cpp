@@ -1142,9 +1142,12 @@ bool QuietChains::quiet(const txt::GapText& t, const Bookkeeping& k, Inside in, 
 
 // Whether the inside `in` surely gives no result text: it is digit factors, each with its "*",
 // before the kept text used last, as kept, which gives none and whose reduction begins with a
-// product chain that overflows (KeptReduction::begins_with_overflowing_chain). With no "^" or "/"
-// operator the "*" class runs over the inside. Its factors chain at the start of the output, to a
-// value of at least 1, and of at least the kept text's first literal after the operator that takes
+// product chain that overflows (KeptReduction::begins_with_overflowing_chain). No "^" operator
+// runs; the "/" class copies the factors and runs the kept text's "/" operators as in that text
+// (each reads from a character of it on, after the chain and the operator that follows its
+// "+Inf"), so the "*" class runs over the factors and the kept text's "/" output, whose chain is
+// the kept text's own characters. Its factors chain at the start of the output, to a value of at
+// least 1, and of at least the kept text's first literal after the operator that takes
 // that literal (a literal of at most 13 digits is written back as it is). From there the inside's
 // operators are the kept chain's, with the same right operands, all positive: a product of
 // positive doubles, written with 13 digits and read back, does not get smaller when an operand gets
