@@ -7,6 +7,7 @@
 // (TAVRENOS_CHECK_CONTRACTS).
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -176,6 +177,63 @@ INSTANTIATE_TEST_SUITE_P(Shapes, FastPassesOnChainsToOverflow,
                                          Wrapped{"9^)E", "5E99(*(", "92%*"},
                                          Wrapped{"9E300^)E", "5(*(", "92%*"},
                                          Wrapped{"9^)E", "1E77(*(", "2%*"}));
+
+// Levels that alternate a digit factor and "*" in front of a long fixed chain of percent products
+// or quotients (the shape of wrapped_percent_products_after_power, with factors that overflow
+// within a few dozen levels, and the trap itself past its overflow): once the factors' chain
+// overflows with an operator right after its "+Inf", the kept text begins with a chain that
+// overflows and its "/" operators run after that operator, so that the digit levels are told by it
+// (the "*" levels between them are put off while the kept reductions are costly). Percents, two a
+// unit; a divisor 0 (error 33 at every level); a signed dividend; a divisor right after the core,
+// whose "/" takes the core's exponent digits, a part of the next operator's right operand at the
+// levels that overflow at the last factor (refused there, taken at the others). Also with the kept
+// reductions' cost left out (put off only by the rules that do not look at it).
+class FastPassesOnLevelsBeforeOverflowingChains : public testing::TestWithParam<Wrapped> {};
+
+TEST_P(FastPassesOnLevelsBeforeOverflowingChains, AgreeWithThePlainPasses) {
+    const Wrapped& w = GetParam();
+    for (std::size_t length : {300, 600, 1500}) {
+        const std::string text = traps::detail::Maker(length).wrapped(w.core, w.open, w.close);
+        expect_agree(text);
+        const std::string plain = fuzzing::evaluated(text, false);
+        const Rlib::fast::tuning::TuningScope tuning(4, std::numeric_limits<std::size_t>::max());
+        EXPECT_EQ(fuzzing::evaluated(text, true), plain)
+            << shown(text) << " (kept from 4 characters on, put off by the rules alone)";
+        if (HasFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, FastPassesOnLevelsBeforeOverflowingChains,
+                         testing::Values(Wrapped{"9^)E", "9999999999999(*(", "92%*"},
+                                         Wrapped{"9^)E", "9999999999999(*(", "92/0*"},
+                                         Wrapped{"9^)E", "9999999999999(*(", "92*-6/3*"},
+                                         Wrapped{"9^)E", "99999999999(*(", "92%%*"},
+                                         Wrapped{"9^)E", "1000000000000(*(", "92/3*"}));
+
+// Other levels around such levels (the trap's shape, and levels around a chain that overflows at
+// the core, before a percent and a factor): each ends with the kept text whose chain overflows, and
+// only those that begin with one of the characters that end the first term at once, or with digit
+// factors, may be put off for it; "(0*" around the second has a result text.
+TEST(FastPassesOnLevelsBeforeOverflowingChains, OtherLevelsAroundThem) {
+    const traps::detail::Maker m(600);
+    for (const std::string& levels : {m.wrapped("9^)E", "9999999999999(*(", "92%*"),
+                                      m.wrapped("5*1E300*1E300*5*1.0/100.0*3", "9999999999999(*(", "")}) {
+        for (const char* outer : {"(0*", "(1E-300*", "(2^", "(1+", "(-", "(0.5*", "(1B*", "(.5*", "(%"}) {
+            for (const char* after : {"", ")", ")+1", ")*2"}) {
+                const std::string text = std::string(outer) + levels + after;
+                expect_agree(text);
+                const std::string plain = fuzzing::evaluated(text, false);
+                const Rlib::fast::tuning::TuningScope tuning(4, std::numeric_limits<std::size_t>::max());
+                EXPECT_EQ(fuzzing::evaluated(text, true), plain) << shown(text);
+                if (HasFailure()) return;
+            }
+        }
+    }
+}
+
+TEST(FastPassesOnLevelsBeforeOverflowingChains, TheTrapPastItsOverflow) {
+    expect_agree(traps::detail::Maker(4000).wrapped("9^)E", "5(*(", "92%*"));
+}
 
 // Product chains wrapped on both sides, whose levels are put off and made at the end or by a pass
 // that takes them away (the kept reductions from 4 characters on, put off always): a level whose
