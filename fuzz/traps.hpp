@@ -182,8 +182,10 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         {"wrapped_fives_before_suffixes", m.wrapped("1", "*(5", "O")},
         // Percent products after a power of a ")" at the core, wrapped on both sides: each new
         // exponent of the chain of fives in front starts the long product chain behind it from
-        // another value, which that level runs whole (linear, but about 2 s at the input limit).
-        {"wrapped_percent_products_after_power", m.wrapped("9^)E", "5(*(", "92%*"), false},
+        // another value (the levels are put off by their exponent tail), and once the fives
+        // overflow each level only puts "5*" or "*" in front of a kept text whose chain overflows
+        // (put off too).
+        {"wrapped_percent_products_after_power", m.wrapped("9^)E", "5(*(", "92%*")},
         // A run of unclosed levels, each with a factor 2 more in front of a long product chain of
         // percents that no level reports on below about 6,120 characters (the chain's values stay
         // apart from level to level, and the walk at the end makes every level): the levels are
