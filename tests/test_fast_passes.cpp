@@ -353,6 +353,27 @@ INSTANTIATE_TEST_SUITE_P(
         WrappedChain{"zero_divisor_with_tail", "(*1.1", "*1/0.0.5", "*1.1)", 30},
         WrappedChain{"tiny_divisor_with_tail", "(*1.1",
                      "*1" + std::string(300, '0') + "/0." + std::string(100, '0') + "1.5*2", "*1.1)", 30},
+        // Tails of more than one "." and digits: the next operator's left operand is the last two
+        // groups, whatever the product before them, and the chain runs on from their value. Two
+        // and three groups, the last without digits, after a quotient (a percent before two
+        // constants), a run from them just within the bound and overflowing, groups beyond the
+        // doubles, a first group without digits (".5" reads, ".25" is refused), levels that end within the
+        // second group, and levels from a digit whose first tail read has two groups or one.
+        WrappedChain{"tail_groups", "(*9", "*1.5.25.75*3", "*1.1)", 30},
+        WrappedChain{"tail_three_groups", "(*9", "*1.5.5.25.125*3", "*0.5)", 30},
+        WrappedChain{"tail_groups_last_without_digits", "(*9", "*1.5.5.*3", "*1.1)", 30},
+        WrappedChain{"tail_groups_after_a_quotient", "(*9*1.0/100.0", "3.141592653593.14159265359*0", "*1.5)",
+                     30},
+        WrappedChain{"tail_groups_restart_within", "(*0.5",
+                     "*1.5.5.2" + std::string(300, '0') + ".5*1" + std::string(7, '0') + "*3", "*1)", 20},
+        WrappedChain{"tail_groups_restart_overflows", "(*0.5",
+                     "*1.5.5.2" + std::string(300, '0') + ".5*1" + std::string(8, '0') + "*3", "*1)", 20},
+        WrappedChain{"tail_groups_beyond_the_doubles", "(*0.5", "*1.5.1" + std::string(310, '0') + ".5*2",
+                     "*1)", 10},
+        WrappedChain{"tail_groups_first_without_digits", "(*9", "*1.5..5*1.5..25*3", "*1.1)", 30},
+        WrappedChain{"tail_groups_cut_by_levels", "(*3", "*1.5.5.5", ")5*2", 20},
+        WrappedChain{"digit_levels_tail_groups_read", "(9*", "1.5.25.5*3", "", 30},
+        WrappedChain{"digit_levels_tail_then_groups", "(9*", "1.5.25*3*1.5.5.5*2", "", 30},
         // Levels whose insides begin with a digit: the first summation term is not empty, and the
         // level gives no result text only because an operator reads a tail, after which the next
         // term begins with the "." of a product. Unclosed levels with the tail read, with the tail

@@ -771,6 +771,7 @@ class QuietChains {
         std::vector<double> prefix;  // prefix[i]: the bounds of log10 of factors 0..i - 1, summed
         std::vector<bool> tail;      // whether each factor has a tail, after which the chain restarts
         std::vector<double> restart; // for a tail, the bound of log10 of the value the next run starts from
+        std::vector<bool> groups;    // whether a tail holds more than one "." and its digits
         std::vector<std::size_t> segment; // the first factor of each factor's run of the chain
         std::vector<double> highest;      // highest[i]: the largest of prefix[i + 1..] within factor i's run
         std::vector<double> later; // later[i]: the bound of any value of a run that starts after factor i
@@ -891,10 +892,11 @@ bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c, bool 
     std::size_t p = text[0] == '*' || text[0] == '/' ? 1 : 0;
     // A factor ends at `last`, p at the "*" after it (or the end): whether a tail follows it, the
     // bound its run restarts from after the tail, and the bounds of its value whole and cut short.
-    const auto end_factor = [&](std::size_t last, bool tail, double restart, double u, double cut,
-                                bool doubt) {
+    const auto end_factor = [&](std::size_t last, bool tail, double restart, double u, double cut, bool doubt,
+                                bool groups = false) {
         c.end.push_back(base + static_cast<int>(last) - 1);
         c.tail.push_back(tail);
+        c.groups.push_back(groups);
         c.restart.push_back(restart);
         bound.push_back(u);
         c.cut.push_back(cut);
@@ -961,11 +963,31 @@ bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c, bool 
         // A tail: a "." and digits after a last literal that holds a "." (the forward scan stops
         // there), up to the next "*" or the end; no "/" may follow it.
         const bool tail = p < text.size() && text[p] == '.';
+        double from = kRestartLog10;
+        bool groups = false;
         if (tail) {
-            for (++p; p < text.size() && digit(text[p]);) ++p;
+            std::size_t digits_from = ++p;
+            while (p < text.size() && digit(text[p])) ++p;
+            // More "." and digits: the back scan from the tail's end goes over the last digits, the
+            // "." before them and the digits before it, and stops at the "." before those. So the
+            // next operator's left operand is the last two groups, a literal of the text that reads
+            // without a report when its first group holds a digit, whatever the product before the
+            // tail; the next run starts from its value. Levels from a digit are left out: that their
+            // first summation term is refused was shown for a tail of one "." and its digits.
+            while (p < text.size() && text[p] == '.') {
+                if (exponent_tails || p == digits_from) return false;
+                const std::size_t operand = digits_from;
+                digits_from = ++p;
+                while (p < text.size() && digit(text[p])) ++p;
+                double start = 0.0;
+                if (!num::parse_real(text.substr(operand, p - operand), start) || !(start <= kLargest))
+                    return false;
+                from = log_of(start);
+                groups = true;
+            }
             if (p < text.size() && text[p] != '*') return false;
         }
-        end_factor(last, tail, kRestartLog10, u, cut, doubt);
+        end_factor(last, tail, from, u, cut, doubt, groups);
     }
     c.limit = kLargestLog10 - static_cast<double>(operators) * kRoundingLog10;
     const std::size_t n = bound.size();
@@ -1049,10 +1071,11 @@ bool QuietChains::Chain::verdict(Inside in, bool from_digit, bool from_slash) {
     // A first factor with a tail: its first operator's left operand would be read from the tail.
     if (tail[b]) return false;
     // A level that begins with the factor's digit has a first summation term that is not empty:
-    // an operator must read a tail, so that the term after it begins with the "." of a product.
+    // an operator must read a tail, so that the term after it begins with the "." of a product
+    // (a tail of one "." and its digits: see bounded_chain).
     if (from_digit) {
         const std::size_t j = next_tail[b];
-        if (j + 1 >= star.size() || star[j + 1] >= in.last) return false;
+        if (j + 1 >= star.size() || star[j + 1] >= in.last || groups[j]) return false;
     }
     near_last = lower_bound_near(star, in.last + 1, near_last);
     const std::size_t g = near_last - 1;
