@@ -264,6 +264,14 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         // whatever the length: 0.2 to 0.4 s from 3,000 characters on. The later levels meet after
         // a few operators.
         {"quotients_of_fives_before_fives", m.runs({"/5(", "5*"}), false},
+        // Unclosed units of two levels ("*9(", "%(") before two constants, "*0" and a run of zeros:
+        // every level but the first is put off and made by the walk at the end, each embedded in
+        // the one before, whose chain of 0.09 (or 9) it has with one factor more in front, so that
+        // the runs meet only where both underflow (about 620 operators a level: linear, 3.9 s at
+        // the input limit). The percent before the constants leaves a tail of two "." and digits,
+        // from which the next operator reads its left operand, a literal of the text: the walk's
+        // magnitude bound takes such tails.
+        {"unclosed_nine_percents_before_pi_zeros", m.wrapped("PIPI*0", "*9(%(", "0")},
     };
 }
 
