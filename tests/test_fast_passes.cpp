@@ -374,6 +374,28 @@ INSTANTIATE_TEST_SUITE_P(
         WrappedChain{"tail_groups_cut_by_levels", "(*3", "*1.5.5.5", ")5*2", 20},
         WrappedChain{"digit_levels_tail_groups_read", "(9*", "1.5.25.5*3", "", 30},
         WrappedChain{"digit_levels_tail_then_groups", "(9*", "1.5.25*3*1.5.5.5*2", "", 30},
+        // A literal with an exponent before a "." tail (as where "(1)" is written before ".2"): the
+        // operator before it writes its product in its place, and the next one reads the tail back
+        // over that product's exponent digits and their sign. A written literal before products
+        // and percents; a negative exponent (the next run negative); no sign and no point; a tail
+        // without digits; a "." without digits before the "E" and eight exponent digits (the reader
+        // refuses both, error 16); a restart from a large exponent that a factor takes beyond the doubles
+        // (error 16); the literal before a divisor (not taken); and levels that end within it: in
+        // the part before the "E" (which reads larger than the whole when the exponent is
+        // negative), at the "E" (refused, error 20), at its sign (error 16) and within the
+        // exponent digits.
+        WrappedChain{"exponent_point_tail", "(*5", "*51.000000000000E+000.2*3", "*1.0/100.0)", 30},
+        WrappedChain{"exponent_point_tail_negative", "(*0.5", "*1.5E-003.25*2*3", "*0.5)", 30},
+        WrappedChain{"exponent_point_tail_unsigned", "(*9", "*15E3.5*2", "*1.1)", 30},
+        WrappedChain{"exponent_point_tail_without_digits", "(*9", "*1.5E+003.*2", "*1.1)", 30},
+        WrappedChain{"exponent_point_tail_point_without_digits", "(*9", "*1.E+003.5*2", "*1.1)", 30},
+        WrappedChain{"exponent_point_tail_eight_exponent_digits", "(*9", "*1.5E-00000003.5*2", "*1.1)", 30},
+        WrappedChain{"exponent_point_tail_restart_overflows", "(*10", "*1.5E-100.5*1" + std::string(307, '0'),
+                     "*1)", 90},
+        WrappedChain{"exponent_point_tail_before_a_divisor", "(*1.1", "*1.5E+003.5/2", "*1.1)", 30},
+        WrappedChain{"exponent_point_tail_cut_by_levels", "", "(*3(*3(*3(*3(*3(*3(*1.5)E)-)3)00).5*2)", "",
+                     1},
+        WrappedChain{"exponent_point_tail_cut_unsigned", "", "(*3(*3(*3(*3(*9(*1.5)E)3)00).5*2)", "", 1},
         // Levels whose insides begin with a digit: the first summation term is not empty, and the
         // level gives no result text only because an operator reads a tail, after which the next
         // term begins with the "." of a product. Unclosed levels with the tail read, with the tail
@@ -405,6 +427,9 @@ INSTANTIATE_TEST_SUITE_P(
                      3},
         WrappedChain{"digit_levels_zero_divisor", "(9*", "1.5.5*2/0", "", 20},
         WrappedChain{"digit_levels_among_star_levels", "(*(9(*1.0/100.0", "3.14159265359*1.0/100.0*", "", 30},
+        WrappedChain{"digit_levels_exponent_point_tail", "(5*", "51.000000000000E+000.2*1.0/100.0*3", "", 30},
+        WrappedChain{"digit_levels_exponent_point_tail_negative", "(0.5*", "1.5E-003.5*3*7", "", 40},
+        WrappedChain{"digit_levels_exponent_point_tail_among_star_levels", "%(*(5(", "(1).2", "%)", 30},
         // A later run that overflows (error 16 at the operators after it): the value written
         // after the first run's "E" is "+Inf", and the first term ends with the exponent's sign.
         // At the last factor, one before it, with a tail right after the "+Inf", negative

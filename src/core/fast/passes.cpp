@@ -784,8 +784,12 @@ class QuietChains {
         std::vector<int> digit;             // and its first digit other than 0 (-1: it is 0)
         std::vector<double> dividend;       // each divisor's bound of log10 of its value
         std::vector<bool> halving; // whether every divisor after it in its factor reads as at least 1
-        double rise = 0.0;         // the largest prefix[t] - prefix[j] with j <= t
-        double limit = 0.0;        // log10 of the largest double less the roundings
+        // For a factor that is a literal with an exponent before a "." tail, the positions of its
+        // "E" and of the last character before its exponent digits (its sign, or the "E"): a level
+        // that ends there is refused by the reader or reports (-1 for any other factor).
+        std::vector<int> exponent_first, exponent_last;
+        double rise = 0.0;  // the largest prefix[t] - prefix[j] with j <= t
+        double limit = 0.0; // log10 of the largest double less the roundings
         std::size_t near_first = 0, near_last = 0, near_slash = 0; // what the last verdict found
         // `in` begins at a factor's "*" (or the "/" that stands first in the widest); from_digit:
         // the level begins right after it, with the factor's first digit; from_slash: it begins at
@@ -796,6 +800,7 @@ class QuietChains {
     // first digit (its "*" then counts as standing at base - 1).
     // exponent_tails: a factor may also be a literal with an exponent followed by an exponent tail
     // (see digits_before_tail); the walk does not take them (a level cut within one is not bounded).
+    // A literal with an exponent followed by a "." tail is taken by both.
     static bool bounded_chain(std::string_view text, int base, Chain& c, bool exponent_tails = false);
 
   private:
@@ -886,6 +891,37 @@ bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c, bool 
         p = q;
         return true;
     };
+    // From p on, a factor that is a literal with an exponent, then a "." tail, up to the next "*"
+    // or the end: digits, maybe a "." and digits, "E", maybe a sign, 1 to 7 digits (the reader
+    // takes it whole and reports nothing), then "." and digits or none (the forward scan stops at
+    // that "."). The operator before it writes its product in its place, before the tail, and the
+    // next operator's left operand is read back from the tail over that product's exponent digits
+    // and their sign, as after a "." tail: below 325. value: the literal's; mantissa: that of the
+    // part before the "E", which bounds any cut of it (fewer digits before the "E" read no larger;
+    // fewer exponent digits read no larger when the exponent is positive, and no larger than the
+    // part before the "E" when it is negative). e_first, e_last: the "E" and the character before
+    // the exponent digits.
+    const auto exponent_point_factor = [&](std::size_t& p, double& value, double& mantissa,
+                                           std::size_t& e_first, std::size_t& e_last) -> std::size_t {
+        std::size_t q = p;
+        if (!digits(q, 0)) return 0;
+        if (q < text.size() && text[q] == '.' && !digits(++q, 0)) return 0;
+        if (q >= text.size() || text[q] != 'E') return 0;
+        e_first = q;
+        const std::size_t mantissa_end = q++;
+        if (q < text.size() && (text[q] == '+' || text[q] == '-')) ++q;
+        e_last = q - 1;
+        if (!digits(q, 7)) return 0;
+        const std::size_t literal_end = q;
+        if (q >= text.size() || text[q] != '.') return 0;
+        for (++q; q < text.size() && digit(text[q]);) ++q;
+        if (q < text.size() && text[q] != '*') return 0;
+        if (!num::parse_real(text.substr(p, literal_end - p), value) || !(value <= kLargest) ||
+            !num::parse_real(text.substr(p, mantissa_end - p), mantissa) || !(mantissa <= kLargest))
+            return 0;
+        p = q;
+        return literal_end;
+    };
     std::vector<double>& bound = c.bound;
     std::vector<bool>& unsure = c.doubt;
     std::size_t operators = 0;
@@ -901,6 +937,8 @@ bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c, bool 
         bound.push_back(u);
         c.cut.push_back(cut);
         unsure.push_back(doubt);
+        c.exponent_first.push_back(-1);
+        c.exponent_last.push_back(-1);
         // The "*" after it is an operator unless it is the last character (so is a last "/").
         if (p + 1 < text.size()) ++operators;
         ++p;
@@ -913,6 +951,18 @@ bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c, bool 
             const double u = log_of(value);
             end_factor(p, true, restart, u, u, false);
             continue;
+        }
+        {
+            std::size_t q = p, e_first = 0, e_last = 0;
+            double mantissa = 0.0;
+            if (const std::size_t literal_end = exponent_point_factor(q, value, mantissa, e_first, e_last)) {
+                const double u = log_of(value);
+                p = q;
+                end_factor(literal_end, true, kRestartLog10, u, std::max(u, log_of(mantissa)), false);
+                c.exponent_first.back() = base + static_cast<int>(e_first);
+                c.exponent_last.back() = base + static_cast<int>(e_last);
+                continue;
+            }
         }
         if (!literal(p, value)) return false;
         double u = log_of(value); // a bound of log10 of the quotient so far
@@ -1083,6 +1133,9 @@ bool QuietChains::Chain::verdict(Inside in, bool from_digit, bool from_slash) {
     // Whole also when the level ends within the factor's tail or at a last "*": neither is read.
     const bool whole = !ends_with_star && in.last >= end[g];
     const bool cut_short = !ends_with_star && !whole;
+    // A literal with an exponent cut at its "E" or its sign: the reader refuses it or reports.
+    if (cut_short && exponent_first[g] >= 0 && in.last >= exponent_first[g] && in.last <= exponent_last[g])
+        return false;
     const std::size_t full_end = whole ? g + 1 : g; // factors b..full_end - 1 are whole
     if (unsure[cut_short ? g + 1 : full_end] - unsure[b] != 0) return false;
     if (full_end == b && !cut_short) return true; // the text "*": no operator
@@ -1314,7 +1367,9 @@ bool digits_before_tail(const txt::GapText& t, Inside in, Bookkeeping& k) {
         if (k.digit_budget < 0 ||
             !QuietChains::bounded_chain(t.view(in.first, end, k.digit_scratch), in.first, c, true))
             return false;
-        // An exponent tail follows a literal with an exponent; a factor with a "." tail holds no "E".
+        // An exponent tail follows a literal with an exponent; so does a "." tail that follows one
+        // (exponent_point_factor), which is taken as an exponent tail here: every run must then be
+        // bound, more than that tail needs. Any other factor with a "." tail holds no "E".
         const auto exponent_tail = [&](std::size_t i) {
             for (int p = c.star[i] + 1; p <= c.end[i]; ++p) {
                 if (t.at(p) == 'E') return true;
