@@ -784,10 +784,14 @@ class QuietChains {
         std::vector<int> digit;             // and its first digit other than 0 (-1: it is 0)
         std::vector<double> dividend;       // each divisor's bound of log10 of its value
         std::vector<bool> halving; // whether every divisor after it in its factor reads as at least 1
-        // For a factor that is a literal with an exponent before a "." tail, the positions of its
-        // "E" and of the last character before its exponent digits (its sign, or the "E"): a level
-        // that ends there is refused by the reader or reports (-1 for any other factor).
-        std::vector<int> exponent_first, exponent_last;
+        // Each factor that is a literal with an exponent before a "." tail, by its index, with the
+        // positions of its "E" and of the last character before its exponent digits (its sign, or
+        // the "E"): a level that ends there is refused by the reader or reports.
+        struct ExponentCut {
+            std::size_t factor;
+            int first, last;
+        };
+        std::vector<ExponentCut> exponent_cuts;
         double rise = 0.0;  // the largest prefix[t] - prefix[j] with j <= t
         double limit = 0.0; // log10 of the largest double less the roundings
         std::size_t near_first = 0, near_last = 0, near_slash = 0; // what the last verdict found
@@ -937,8 +941,6 @@ bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c, bool 
         bound.push_back(u);
         c.cut.push_back(cut);
         unsure.push_back(doubt);
-        c.exponent_first.push_back(-1);
-        c.exponent_last.push_back(-1);
         // The "*" after it is an operator unless it is the last character (so is a last "/").
         if (p + 1 < text.size()) ++operators;
         ++p;
@@ -952,19 +954,20 @@ bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c, bool 
             end_factor(p, true, restart, u, u, false);
             continue;
         }
-        {
-            std::size_t q = p, e_first = 0, e_last = 0;
+        if (const std::size_t start = p; !literal(p, value)) {
+            // Not a literal of digits with at most one ".": maybe one with an exponent before a tail
+            // (every such one fails at its "E" above).
+            std::size_t e_first = 0, e_last = 0;
             double mantissa = 0.0;
-            if (const std::size_t literal_end = exponent_point_factor(q, value, mantissa, e_first, e_last)) {
-                const double u = log_of(value);
-                p = q;
-                end_factor(literal_end, true, kRestartLog10, u, std::max(u, log_of(mantissa)), false);
-                c.exponent_first.back() = base + static_cast<int>(e_first);
-                c.exponent_last.back() = base + static_cast<int>(e_last);
-                continue;
-            }
+            p = start;
+            const std::size_t literal_end = exponent_point_factor(p, value, mantissa, e_first, e_last);
+            if (literal_end == 0) return false;
+            const double u = log_of(value);
+            end_factor(literal_end, true, kRestartLog10, u, std::max(u, log_of(mantissa)), false);
+            c.exponent_cuts.push_back(
+                {bound.size() - 1, base + static_cast<int>(e_first), base + static_cast<int>(e_last)});
+            continue;
         }
-        if (!literal(p, value)) return false;
         double u = log_of(value); // a bound of log10 of the quotient so far
         double cut = u;           // and of any the factor gives when cut short
         bool doubt = false;
@@ -1134,8 +1137,12 @@ bool QuietChains::Chain::verdict(Inside in, bool from_digit, bool from_slash) {
     const bool whole = !ends_with_star && in.last >= end[g];
     const bool cut_short = !ends_with_star && !whole;
     // A literal with an exponent cut at its "E" or its sign: the reader refuses it or reports.
-    if (cut_short && exponent_first[g] >= 0 && in.last >= exponent_first[g] && in.last <= exponent_last[g])
-        return false;
+    if (cut_short && !exponent_cuts.empty()) {
+        const auto e = std::lower_bound(exponent_cuts.begin(), exponent_cuts.end(), g,
+                                        [](const ExponentCut& x, std::size_t i) { return x.factor < i; });
+        if (e != exponent_cuts.end() && e->factor == g && in.last >= e->first && in.last <= e->last)
+            return false;
+    }
     const std::size_t full_end = whole ? g + 1 : g; // factors b..full_end - 1 are whole
     if (unsure[cut_short ? g + 1 : full_end] - unsure[b] != 0) return false;
     if (full_end == b && !cut_short) return true; // the text "*": no operator
