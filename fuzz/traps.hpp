@@ -275,15 +275,16 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         // Units of three levels ("(%", "(*", "(5") around a literal the passes write, followed by
         // a point and a digit: "(1!)" becomes 1.000000000000E+000 before ".2", and the "5" of
         // the innermost unit joins it (51.000000000000E+000.2; "RSQRT(" takes the first "%)"
-        // away, error 9, and changes nothing else: "(1).2" alone is as slow). Every level's
-        // product chain has one factor more (5 or 0.01) in front of the one it is embedded in,
-        // so that their values stay apart until both underflow. The levels that begin with "*"
-        // are put off, and none reports anything, so that the walk at the end makes every one;
-        // those that begin with the "5" are made in the passes. Neither the walk's magnitude
-        // bound nor the rule for levels that begin with a digit takes a factor with an exponent
-        // followed by a point and digits. With 5 and 0.01 a unit (0.05) the chains underflow
-        // after about 240 units: linear, but about 4 s at the input limit; with 55 and 0.01
-        // (0.55) they do not underflow within the text: every level runs to its end, quadratic.
+        // away, with error 9; "(1).2" alone is as slow). Every level's product chain has one
+        // factor more (5 or 0.01) in front of the one it is embedded in, so that their values
+        // stay apart until both underflow. The levels that begin with "*" are put off, none
+        // reports anything, and the walk at the end passes them by their magnitudes (it made
+        // every one before it took a literal with an exponent before a tail). Those that begin
+        // with the "5" are still reduced in the passes: the rule for levels that begin with a
+        // digit takes them, but looks afresh at each closed level (another end), and those use
+        // up its budget. With 5 and 0.01 a unit (0.05) the chains underflow after about 240
+        // units: linear; with 55 and 0.01 (0.55) only after about 1,250, about as far as the
+        // input limit goes: every level runs to the end of the repeated part, quadratic.
         {"wrapped_percent_fives_before_written_tail", m.wrapped("( 1!).2RSQRT(", "%(*(5(", "%)"), false},
         {"wrapped_percent_fifty_fives_before_written_tail", m.wrapped("( 1!).2RSQRT(", "%(*5(5(", "%)"),
          false},
