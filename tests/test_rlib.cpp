@@ -851,54 +851,41 @@ TEST_F(RealEvaluator, KeptReductionTellsAChainThatOverflows) {
                                    "0",    "-2",    "1E1234567", "171!", "1B", "1797693134862", "1.000001",
                                    "7E+5", ".5",    "3!"};
     const std::string alphabet = "1259.E+-*/^!B";
-    testing_support::Random random(77);
-    int told = 0;
-    for (int trial = 0; trial < 4000; ++trial) {
-        std::string text = std::to_string(1 + random.below(99999));
-        const std::size_t n = 1 + random.below(8);
-        for (std::size_t k = 0; k < n; ++k) text += "*" + factors[random.below(std::size(factors))];
-        text += random.text(alphabet, 6);
-        fast::KeptReduction kept;
-        kept.reduce(text, 0, 0, {});
-        if (!kept.begins_with_overflowing_chain(64)) continue;
-        ++told;
-        SetUp();
-        const bool result = SIMPLE_OPERATION(text).has_value();
-        std::string head;
-        for (std::size_t k = 1 + random.below(3); k > 0; --k)
-            head += std::to_string(1 + random.below(9999999)) + "*";
-        SetUp();
-        EXPECT_EQ(SIMPLE_OPERATION(head + text).has_value(), result) << head << text;
-        if (HasFailure()) return;
-    }
-    EXPECT_GT(told, 100); // the random chains do reach the case
-    // The same with factors that hold "/" operators (quotients, percents, a divisor 0, a signed or
-    // refused divisor) within the chain or after it: those told run after the operator that follows
-    // the overflow.
+    // Factors that hold "/" operators (quotients, percents, a divisor 0, a signed or refused
+    // divisor), within the chain or after it: those told run after the operator that follows the
+    // overflow.
     const std::string quotients[] = {"1.0/100.0", "7/0", "-6/3", "2/1E-300", "1/3/0", "5/1B", "1E300/3"};
-    int told_with_quotients = 0;
-    for (int trial = 0; trial < 12000; ++trial) {
-        std::string text = std::to_string(1 + random.below(99999));
-        for (std::size_t k = 1 + random.below(8); k > 0; --k) {
-            text += "*";
-            text += random.below(3) == 0 ? quotients[random.below(std::size(quotients))]
-                                         : factors[random.below(std::size(factors))];
+    testing_support::Random random(77);
+    // How many random chains a kept reduction tells as overflowing, and how many of those hold a
+    // "/" (every third factor or so is a quotient when `with_quotients`).
+    const auto check_random_chains = [&](int trials, bool with_quotients) {
+        std::pair<int, int> told{0, 0};
+        for (int trial = 0; trial < trials; ++trial) {
+            std::string text = std::to_string(1 + random.below(99999));
+            for (std::size_t k = 1 + random.below(8); k > 0; --k) {
+                text += "*";
+                text += with_quotients && random.below(3) == 0 ? quotients[random.below(std::size(quotients))]
+                                                               : factors[random.below(std::size(factors))];
+            }
+            text += random.text(alphabet, 6);
+            fast::KeptReduction kept;
+            kept.reduce(text, 0, 0, {});
+            if (!kept.begins_with_overflowing_chain(64)) continue;
+            ++told.first;
+            if (text.find('/') != std::string::npos) ++told.second;
+            SetUp();
+            const bool result = SIMPLE_OPERATION(text).has_value();
+            std::string head;
+            for (std::size_t k = 1 + random.below(3); k > 0; --k)
+                head += std::to_string(1 + random.below(9999999)) + "*";
+            SetUp();
+            EXPECT_EQ(SIMPLE_OPERATION(head + text).has_value(), result) << head << text;
+            if (HasFailure()) break;
         }
-        text += random.text(alphabet, 6);
-        fast::KeptReduction kept;
-        kept.reduce(text, 0, 0, {});
-        if (!kept.begins_with_overflowing_chain(64)) continue;
-        if (text.find('/') != std::string::npos) ++told_with_quotients;
-        SetUp();
-        const bool result = SIMPLE_OPERATION(text).has_value();
-        std::string head;
-        for (std::size_t k = 1 + random.below(3); k > 0; --k)
-            head += std::to_string(1 + random.below(9999999)) + "*";
-        SetUp();
-        EXPECT_EQ(SIMPLE_OPERATION(head + text).has_value(), result) << head << text;
-        if (HasFailure()) return;
-    }
-    EXPECT_GT(told_with_quotients, 50);
+        return told;
+    };
+    EXPECT_GT(check_random_chains(4000, false).first, 100); // the random chains do reach the case
+    EXPECT_GT(check_random_chains(12000, true).second, 50);
     // Why an operator must follow the overflow: the text alone has a result text; with a factor
     // before it, which overflows one operator earlier, it has none.
     SetUp();

@@ -169,21 +169,33 @@ struct Bookkeeping {
         bool made;
     };
     std::vector<Event> log;
-    // Digit factors, each with its "*", before the kept text used last, that passes put off since
-    // that text was reduced (see surely_overflows): certified_first..certified_end - 1, where
-    // certified_end is where the kept text began then (0: none); and whether the reduction of that
-    // kept text, as its generation tells, begins with a chain that overflows.
-    int certified_first = 0, certified_end = 0;
-    const KeptReduction* chain_of = nullptr;
-    std::size_t chain_generation = 0;
-    bool chain_overflows = false;
-    // The same for digit literals, each with its "/", before the kept text used last (see
-    // surely_divides_by_zero): divided_first..divided_end - 1, and the value of the kept text's
-    // first literal when its reduction begins with a quotient chain that comes to a divisor 0.
-    int divided_first = 0, divided_end = 0;
-    const KeptReduction* division_of = nullptr;
-    std::size_t division_generation = 0;
-    std::optional<std::uint64_t> division_first;
+    // Digit literals, each with its operator, before the kept text used last, that passes put off
+    // since that text was reduced (see literals_before_kept): first..end - 1, where end is where
+    // the kept text began then (0: none); and what the reduction of that kept text, as its
+    // generation tells, begins with.
+    template <class Verdict> struct LiteralsBeforeKept {
+        int first = 0, end = 0;
+        const KeptReduction* of = nullptr;
+        std::size_t generation = 0;
+        Verdict verdict{};
+        void follow(const Splice& s) {
+            if (end == 0) return;
+            if (s.last < first) {
+                first += s.delta();
+                end += s.delta();
+            } else if (s.first < end) {
+                end = 0;
+            }
+        }
+        void changed(int p) {
+            if (p >= first && p < end) end = 0;
+        }
+    };
+    // Factors with their "*" before a chain that overflows (surely_overflows), and literals with
+    // their "/" before a quotient chain that comes to a divisor 0, with the value of the kept
+    // text's first literal (surely_divides_by_zero).
+    LiteralsBeforeKept<bool> overflowing;
+    LiteralsBeforeKept<std::optional<std::uint64_t>> dividing;
     // A product chain that begins with a digit, looked at by a pass before (see
     // digits_before_tail): digit_chain.first..digit_chain.last (first 0: none), what its factors
     // bound, from its first one on; and how many characters may still be looked at afresh.
@@ -221,22 +233,8 @@ struct Bookkeeping {
         }
         if (refused[0] == 0) std::swap(refused[0], refused[1]);
         for (Slot& slot : slots) slot.follow(s);
-        if (certified_end != 0) {
-            if (s.last < certified_first) {
-                certified_first += s.delta();
-                certified_end += s.delta();
-            } else if (s.first < certified_end) {
-                certified_end = 0;
-            }
-        }
-        if (divided_end != 0) {
-            if (s.last < divided_first) {
-                divided_first += s.delta();
-                divided_end += s.delta();
-            } else if (s.first < divided_end) {
-                divided_end = 0;
-            }
-        }
+        overflowing.follow(s);
+        dividing.follow(s);
         if (digit_chain.first != 0) {
             if (s.last < digit_chain.first) {
                 digit_chain.first += s.delta();
@@ -308,8 +306,8 @@ struct Bookkeeping {
     void change_first(txt::GapText& t, int p, char c) {
         t.replace(p, p, std::string_view(&c, 1));
         last_change = p + 1;
-        if (p >= certified_first && p < certified_end) certified_end = 0;
-        if (p >= divided_first && p < divided_end) divided_end = 0;
+        overflowing.changed(p);
+        dividing.changed(p);
         if (p >= digit_chain.first && p <= digit_chain.last) digit_chain.first = 0;
         for (Slot& slot : slots) {
             if (slot.first != p || slot.first > slot.last) continue;
@@ -1223,6 +1221,53 @@ bool QuietChains::quiet(const txt::GapText& t, const Bookkeeping& k, Inside in, 
     return true;
 }
 
+// Whether the inside `in` is digit literals of 1 to 13 digits, each with its `op`, before the
+// kept text used last, as kept, which gives no result text and whose reduction begins as `tell`
+// says (`tell(reduction)` gives a verdict that converts to false when it does not), each literal
+// at p one that `take(p, value, verdict)` takes. The literals looked at by the last pass
+// that took this way, up to the same kept text, are not looked at again (`seen`). With the
+// contract checks on, the inside is held against SIMPLE_OPERATION: it gives no result text.
+template <class Verdict, class Tell, class Take>
+bool literals_before_kept(const txt::GapText& t, Inside in, Bookkeeping& k,
+                          Bookkeeping::LiteralsBeforeKept<Verdict>& seen, char op, Tell tell, Take take,
+                          const char* what) {
+    const Slot& s = k.slots.front();
+    if (!s.live() || !s.as_kept() || s.last != in.last || s.first <= in.first || s.outcome.result)
+        return false;
+    const KeptReduction* red = s.red.get();
+    if (seen.of != red || seen.generation != red->generation()) {
+        seen.of = red;
+        seen.generation = red->generation();
+        seen.verdict = tell(*red);
+        seen.end = 0;
+    }
+    if (!seen.verdict) return false;
+    const bool known = seen.end == s.first && seen.first >= in.first;
+    const int end = known ? seen.first : s.first;
+    for (int p = in.first; p < end;) {
+        int q = p;
+        std::uint64_t value = 0;
+        while (q < end && q - p <= 13 && t.at(q) >= '0' && t.at(q) <= '9') {
+            value = value * 10 + static_cast<std::uint64_t>(t.at(q) - '0');
+            ++q;
+        }
+        if (q == p || q - p > 13 || q >= end || t.at(q) != op || !take(p, value, seen.verdict)) return false;
+        p = q + 1;
+    }
+    seen.first = in.first;
+    seen.end = s.first;
+    if constexpr (kCheckContracts) {
+        if (affordable(++k.checks, static_cast<std::size_t>(in.length()))) {
+            const bool result = [&] {
+                const StatusAside aside;
+                return SIMPLE_OPERATION(t.span(in.first, in.last)).has_value();
+            }();
+            check(!result, what, "it has a result text");
+        }
+    }
+    return true;
+}
+
 // Whether the inside `in` surely gives no result text: it is digit factors, each with its "*",
 // before the kept text used last, as kept, which gives none and whose reduction begins with a
 // product chain that overflows (KeptReduction::begins_with_overflowing_chain). No "^" operator
@@ -1242,41 +1287,10 @@ bool QuietChains::quiet(const txt::GapText& t, const Bookkeeping& k, Inside in, 
 // gives no result text. The factors looked at by the last pass that took this way are not looked
 // at again.
 bool surely_overflows(const txt::GapText& t, Inside in, Bookkeeping& k) {
-    const Slot& s = k.slots.front();
-    if (!s.live() || !s.as_kept() || s.last != in.last || s.first <= in.first || s.outcome.result)
-        return false;
-    const KeptReduction* red = s.red.get();
-    if (k.chain_of != red || k.chain_generation != red->generation()) {
-        k.chain_of = red;
-        k.chain_generation = red->generation();
-        k.chain_overflows = red->begins_with_overflowing_chain(red->last_work() + 16);
-        k.certified_end = 0;
-    }
-    if (!k.chain_overflows) return false;
-    const bool known = k.certified_end == s.first && k.certified_first >= in.first;
-    const int end = known ? k.certified_first : s.first;
-    for (int p = in.first; p < end;) {
-        int q = p;
-        bool nonzero = false;
-        while (q < end && t.at(q) >= '0' && t.at(q) <= '9') {
-            nonzero = nonzero || t.at(q) != '0';
-            ++q;
-        }
-        if (q == p || q - p > 13 || !nonzero || q >= end || t.at(q) != '*') return false;
-        p = q + 1;
-    }
-    k.certified_first = in.first;
-    k.certified_end = s.first;
-    if constexpr (kCheckContracts) {
-        if (affordable(++k.checks, static_cast<std::size_t>(in.length()))) {
-            const bool result = [&] {
-                const StatusAside aside;
-                return SIMPLE_OPERATION(t.span(in.first, in.last)).has_value();
-            }();
-            check(!result, "an inside whose product chain overflows", "it has a result text");
-        }
-    }
-    return true;
+    return literals_before_kept(
+        t, in, k, k.overflowing, '*',
+        [](const KeptReduction& red) { return red.begins_with_overflowing_chain(red.last_work() + 16); },
+        [](int, std::uint64_t value, bool) { return value != 0; }, "an inside whose product chain overflows");
 }
 
 // Whether the inside `in` surely gives no result text: it is digit literals, each with its "/", the
@@ -1296,42 +1310,14 @@ bool surely_overflows(const txt::GapText& t, Inside in, Bookkeeping& k) {
 [[gnu::noinline]] bool surely_divides_by_zero(const txt::GapText& t, Inside in, Bookkeeping& k) {
     if (t.at(in.first) < '0' || t.at(in.first) > '9') return false;
     const Slot& s = k.slots.front();
-    if (!s.live() || !s.as_kept() || s.last != in.last || s.first <= in.first || s.outcome.result ||
-        t.at(s.first - 1) != '/')
-        return false;
-    const KeptReduction* red = s.red.get();
-    if (k.division_of != red || k.division_generation != red->generation()) {
-        k.division_of = red;
-        k.division_generation = red->generation();
-        k.division_first = red->begins_with_division_by_zero(red->last_work() + 16);
-        k.divided_end = 0;
-    }
-    if (!k.division_first) return false;
-    const bool known = k.divided_end == s.first && k.divided_first >= in.first;
-    const int end = known ? k.divided_first : s.first;
-    for (int p = in.first; p < end;) {
-        int q = p;
-        std::uint64_t value = 0;
-        while (q < end && t.at(q) >= '0' && t.at(q) <= '9') {
-            value = value * 10 + static_cast<std::uint64_t>(t.at(q) - '0');
-            ++q;
-        }
-        if (q == p || q - p > 13 || q >= end || t.at(q) != '/') return false;
-        if (p == in.first && value > *k.division_first) return false;
-        p = q + 1;
-    }
-    k.divided_first = in.first;
-    k.divided_end = s.first;
-    if constexpr (kCheckContracts) {
-        if (affordable(++k.checks, static_cast<std::size_t>(in.length()))) {
-            const bool result = [&] {
-                const StatusAside aside;
-                return SIMPLE_OPERATION(t.span(in.first, in.last)).has_value();
-            }();
-            check(!result, "an inside whose quotient chain divides by 0", "it has a result text");
-        }
-    }
-    return true;
+    if (!s.live() || s.first <= in.first || t.at(s.first - 1) != '/') return false;
+    return literals_before_kept(
+        t, in, k, k.dividing, '/',
+        [](const KeptReduction& red) { return red.begins_with_division_by_zero(red.last_work() + 16); },
+        [first = in.first](int p, std::uint64_t value, const std::optional<std::uint64_t>& largest) {
+            return p != first || value <= *largest;
+        },
+        "an inside whose quotient chain divides by 0");
 }
 
 // Whether the inside `in`, which begins with a digit, surely gives no result text: its factors are
