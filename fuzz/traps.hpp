@@ -288,6 +288,24 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         {"wrapped_percent_fives_before_written_tail", m.wrapped("( 1!).2RSQRT(", "%(*(5(", "%)"), false},
         {"wrapped_percent_fifty_fives_before_written_tail", m.wrapped("( 1!).2RSQRT(", "%(*5(5(", "%)"),
          false},
+        // A run of unclosed levels of powers ("1,.1^(", or ".!,1^(", k times) before a run of
+        // percents: each level is the one before with its unit inserted where the run of powers
+        // ends, and the product chain of percents behind it starts from the power with the empty
+        // exponent (1), whose result stands after an exponent that is "E-" at every other level:
+        // the chain then takes that "-" into its first left operand, so that its values (zeros
+        // too) have the other sign than those of the level the insertion is made into, the runs
+        // never meet, and every level runs the whole chain: quadratic.
+        {"unclosed_thousands_powers_before_percents", m.runs({"1,.1^(", "%"}), false},
+        {"unclosed_point_powers_before_percent_pairs", m.runs({".!,1^(", "%%"}), false},
+        // Units of two levels ("(*9(%", or "(/9*9(%", k times) around "1+", with ")5" k times:
+        // the inner half of the levels is closed (each adds a "5" to a second summation term),
+        // the outer half never. Every inside begins with "*" or "/"; from the first costly one on
+        // they are put off, none reports anything, and the walk at the end makes every one, each
+        // embedded in the one before, whose product chain it has times a constant (9 or 0.01, one
+        // factor more in front), so that the runs meet only where both underflowed: linear. The
+        // magnitude bound refuses them, as the chain ends in the summation term "+55...5".
+        {"wrapped_nine_percents_before_closing_fives", m.wrapped("1+", "(*9(%", ")5"), false},
+        {"wrapped_nine_quotients_before_closing_fives", m.wrapped("1+", "(/9*9(%", ")5"), false},
     };
 }
 
