@@ -571,6 +571,54 @@ INSTANTIATE_TEST_SUITE_P(
         WrappedChain{"slash_after_a_tail", "(/2", ".", "2/", 20, "", "2.5.5/"},
         WrappedChain{"slash_after_digit_levels", "(9*", "1.5.5*2/", "", 30},
         WrappedChain{"slash_after_digit_and_star_levels", "(*3(9*1.5.5*", "2", "/)5/)", 20},
+        // Signs right after a "/" (the forward scan takes them into the divisor, the back scan into
+        // a level's first literal) and factorial divisors: the two shapes, closed and around a level
+        // with a result text; quotients of either sign through the subnormals to zeros of either
+        // sign; a divisor that reads as -0 or +0, one that is a sign only (error 20, then 33), and
+        // levels that end within a signed divisor, after its sign, before its first digit other than
+        // 0 and before its factorial mark; a signed first literal whose products overflow (the
+        // operator after it reads "-Inf") and one just within the bound; a signed divisor below 1
+        // whose quotient overflows; signs and factorials before tails; factorials of zeros (1 whole,
+        // 0 cut); factorials the rule leaves out (171!, with a point, before a point, twice, of four
+        // digits), and a sign after a "*".
+        WrappedChain{"signed_halves", "(/2", "(", "/+2", 40},
+        WrappedChain{"halves_under_signs", "(/-2", "!", "/2", 40},
+        WrappedChain{"halves_under_signs_closed", "(/-2", "!", "/2)", 40},
+        WrappedChain{"halves_under_signs_taken_away", "(/-2", "!", "/2)", 30, "(2", ")+1"},
+        WrappedChain{"signed_quotients_through_subnormals", "(/-1" + std::string(10, '0'), "(",
+                     "/+1" + std::string(10, '0'), 40},
+        WrappedChain{"signed_first_literal_within", "(/-9" + std::string(307, '0'), "", "/-2", 6},
+        WrappedChain{"signed_first_literal_beyond", "(/-1" + std::string(308, '0'), "", "/-2", 6},
+        WrappedChain{"signed_first_literal_products_overflow", "(/2", "", "/2", 10,
+                     "(/-1" + std::string(300, '0') + "*1" + std::string(10, '0') + "*2"},
+        WrappedChain{"factorial_first_literal_products_overflow", "(/2", "", "/2", 10,
+                     "(/-170!*1" + std::string(10, '0') + "*2"},
+        WrappedChain{"factorial_first_literal_products_near_the_limit", "(/2", "(/-170!*10*2", "/2", 10},
+        WrappedChain{"signed_first_literal_products_within", "(/2",
+                     "(/-1" + std::string(300, '0') + "*1" + std::string(7, '0') + "*2", "/2", 10},
+        WrappedChain{"signed_quotient_overflows_through_a_tiny_divisor", "(/-2",
+                     "/-0." + std::string(320, '0') + "1", "/2", 20},
+        WrappedChain{"signed_divisor_minus_zero", "(/-2", "/-0", "/2", 20},
+        WrappedChain{"signed_divisor_plus_zero_point_zero", "(/-2", "/+0.0*3", "/2", 20},
+        WrappedChain{"signed_divisor_sign_only", "(/-2", "*3/-", "/2", 20},
+        WrappedChain{"signed_divisor_cut_after_its_sign", "(/3", "(/4(/7777)/-", ")5", 10, "", ")"},
+        WrappedChain{"signed_divisor_cut_to_zero", "(/3", "(/4(/7777)/-0", ")5", 10, "", ")"},
+        WrappedChain{"signed_divisor_cut_after_its_first_digit", "(/3", "(/4(/7777)/+2", ")5", 10, "", ")"},
+        WrappedChain{"factorial_divisor_cut_before_its_mark", "(/3", "(/4(/7777)/-12)!", ")*2", 10},
+        WrappedChain{"factorial_of_zero_cut_before_its_mark", "(/3", "(/4(/7777)/0)!", ")*2", 10},
+        WrappedChain{"signed_divisor_with_tail", "(/-2", "*3/-2.5.5*1" + std::string(300, '0'), "/2", 20},
+        WrappedChain{"signed_quotients_then_products", "(/-2", "*1" + std::string(300, '0'), "/-2*9", 30},
+        WrappedChain{"signed_quotient_and_product_levels", "(/-2(*3", "!", "/2*3", 30},
+        WrappedChain{"factorial_divisors", "(/-3!", "/170!", "/+2!", 20},
+        WrappedChain{"factorial_of_zero_divisors", "(/0!", "/-00!", "/2", 20},
+        WrappedChain{"factorial_beyond_the_doubles", "(/-2", "/171!", "/2", 20},
+        WrappedChain{"factorial_with_point", "(/-2", "/2.5!", "/2", 20},
+        WrappedChain{"factorial_before_point", "(/-2", "*3/2!.5*3", "/2", 20},
+        WrappedChain{"factorial_twice", "(/-2", "/2!!", "/2", 20},
+        WrappedChain{"factorial_four_digits", "(/-2", "/0003!", "/2", 20},
+        WrappedChain{"sign_after_a_star", "(/-2", "*-2", "/2", 20},
+        WrappedChain{"signed_halves_before_a_slash", "(/-2", "!/", "-2/", 30},
+        WrappedChain{"signed_halves_before_a_slash_after_a_sign", "(/-2", "!/", "-2/-", 30},
         // Literals the reader refuses or reads otherwise, and other operators in the chain.
         WrappedChain{"refused_literal", "(*1.1", "1", "*.25)", 30},
         WrappedChain{"point_first", "(*.5", "1", "*1.1)", 30},
@@ -696,6 +744,48 @@ TEST_P(FastPassesOnRandomQuotientsBeforeSlash, AgreeWithThePlainPasses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FastPassesOnRandomQuotientsBeforeSlash, testing::Range(0, 16));
+
+// The same with signs right after the "/" and factorial divisors: quotients and zeros of either
+// sign from level to level, divisors that read as -0, a sign with no digits after it, signed
+// divisors below 1, factorials of 0 and beyond the doubles, and a sign after a "*".
+class FastPassesOnRandomSignedQuotientLevels : public testing::TestWithParam<int> {};
+
+TEST_P(FastPassesOnRandomSignedQuotientLevels, AgreeWithThePlainPasses) {
+    static const std::vector<std::string> divisors = {"-2",
+                                                      "+2",
+                                                      "-2!",
+                                                      "2!",
+                                                      "+3!",
+                                                      "-170!",
+                                                      "171!",
+                                                      "0!",
+                                                      "-1",
+                                                      "-0.5",
+                                                      "+7.25",
+                                                      "-1" + std::string(150, '0'),
+                                                      "-0." + std::string(320, '0') + "1",
+                                                      "-0",
+                                                      "+0.0",
+                                                      "-",
+                                                      "-1.5.5",
+                                                      "-2*3",
+                                                      "2*-3",
+                                                      "-2*1" + std::string(200, '0'),
+                                                      "2"};
+    shapes::Choices c(static_cast<std::uint64_t>(GetParam()) * 5153u + 17u);
+    const auto divisor = [&] { return divisors[c.below(divisors.size())]; };
+    for (int k = 0; k < 40; ++k) {
+        std::string open = "(/" + divisor(), core = c.below(2) == 0 ? "!" : "/" + divisor(), close;
+        for (std::size_t i = c.below(3); i > 0; --i) core += "/" + divisor();
+        close = "/" + divisor() + (c.below(2) == 0 ? ")" : "");
+        std::string text = random_levels(c, open, core, close);
+        if (c.below(4) == 0) text = "(2+3+4)+" + text;
+        expect_agree(text);
+        if (HasFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, FastPassesOnRandomSignedQuotientLevels, testing::Range(0, 16));
 
 // The same factors in levels whose insides begin with a digit (a factor and its "*" before the
 // level within), alone or in units with a level that begins with "*", closed or never closed.

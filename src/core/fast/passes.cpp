@@ -755,8 +755,14 @@ Reduced reduce_inside(txt::GapText& t, int first, int last, Bookkeeping& k) {
 // that factor is larger than the literal (or the floor). A "/" in the last position, right after a
 // literal, is no operator of its class, and the forward scan of the operand before it stops there as
 // at the end: the text reduces as the one without it, which stays after the output, and a level
-// that ends there holds its last factor whole. The widest is looked at once and decides those
-// within it (docs/fast-passes.md).
+// that ends there holds its last factor whole. The walk also takes a literal right after a "/"
+// with a sign, or of 1 to 3 digits and "!" (a factorial of at most 170): the forward scan takes the
+// sign and the "!" into the divisor, the back scan into a level's first literal (it stops at the
+// "/" before the sign), a quotient written has either sign (a negative zero too), its "-" is taken
+// back whole by the next operator, and no "+" is joined (the character before each result is a
+// "*" or the "/" in position 1); so the operands are as without signs, and magnitudes bound the
+// values as before. The widest is looked at once and decides those within it
+// (docs/fast-passes.md).
 class QuietChains {
   public:
     // Whether the reduction put off of `in` surely gives no result text and reports nothing.
@@ -790,6 +796,7 @@ class QuietChains {
             int first, last;
         };
         std::vector<ExponentCut> exponent_cuts;
+        bool signs = false; // whether a literal after a "/" has a sign or a factorial mark
         double rise = 0.0;  // the largest prefix[t] - prefix[j] with j <= t
         double limit = 0.0; // log10 of the largest double less the roundings
         std::size_t near_first = 0, near_last = 0, near_slash = 0; // what the last verdict found
@@ -803,7 +810,10 @@ class QuietChains {
     // exponent_tails: a factor may also be a literal with an exponent followed by an exponent tail
     // (see digits_before_tail); the walk does not take them (a level cut within one is not bounded).
     // A literal with an exponent followed by a "." tail is taken by both.
-    static bool bounded_chain(std::string_view text, int base, Chain& c, bool exponent_tails = false);
+    // signs: a literal right after a "/" (a divisor, or the first literal of a text that begins
+    // with "/") may have a sign, and may be 1 to 3 digits with a factorial mark (the walk only).
+    static bool bounded_chain(std::string_view text, int base, Chain& c, bool exponent_tails = false,
+                              bool signs = false);
 
   private:
     struct Widest {
@@ -835,16 +845,38 @@ constexpr double kSmallestLog10 = -400.0;
 // with their sign, and the tail's digits: at most 324.99..., below 325, whose log10 is 2.51188...
 constexpr double kRestartLog10 = 2.5119;
 
-bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c, bool exponent_tails) {
+bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c, bool exponent_tails, bool signs) {
     const auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
     if (text.empty() || (text[0] != '*' && text[0] != '/' && !digit(text[0]))) return false;
     // A literal from p on: a digit first, then digits with at most one "." up to a "*", a "/", the
     // end or a second "." (the reader takes every such literal whole, whatever its length and its
     // leading zeros, and reports nothing for it; the forward scan stops at a second "."); false
-    // for any other, or one beyond the doubles.
-    const auto literal = [&](std::size_t& p, double& value) {
+    // for any other, or one beyond the doubles. With `signs`, a literal right after a "/"
+    // (after_slash) may begin with a sign, which the forward scan takes into the divisor and the
+    // back scan into a left operand (the character before it is the "/"); or it may be a sign or
+    // none, 1 to 3 digits of at most 170 and "!" before a "*", a "/" or the end, which both scans
+    // take whole ("!" is of the digit class) and the reader reads as the factorial, with the sign,
+    // reporting nothing (the digits are a 32-bit integer), finite. value: the literal's magnitude
+    // (every bound below is one of magnitudes).
+    const auto literal = [&](std::size_t& p, double& value, bool after_slash = false) {
         const std::size_t start = p;
+        const bool sign = signs && after_slash && p < text.size() && (text[p] == '+' || text[p] == '-');
+        if (sign) ++p;
         if (p >= text.size() || !digit(text[p])) return false;
+        if (signs && after_slash) {
+            std::size_t q = p;
+            int n = 0;
+            while (q < text.size() && digit(text[q]) && q - p < 4) n = 10 * n + (text[q++] - '0');
+            if (q < text.size() && text[q] == '!' && q - p <= 3 && n <= 170 &&
+                (q + 1 == text.size() || text[q + 1] == '*' || text[q + 1] == '/')) {
+                if (!Rlib::parse_real(text.substr(start, q + 1 - start), value)) return false;
+                value = std::fabs(value);
+                p = q + 1;
+                c.signs = true;
+                return value <= kLargest;
+            }
+        }
+        c.signs = c.signs || sign;
         bool point = false;
         for (; p < text.size() && text[p] != '*' && text[p] != '/'; ++p) {
             if (text[p] == '.' && !point) {
@@ -855,7 +887,9 @@ bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c, bool 
                 return false;
             }
         }
-        return num::parse_real(text.substr(start, p - start), value) && value <= kLargest;
+        if (!num::parse_real(text.substr(start, p - start), value)) return false;
+        value = std::fabs(value);
+        return value <= kLargest;
     };
     const auto log_of = [](double v) {
         return v > 0.0 ? std::max(std::log10(v), kSmallestLog10) : kSmallestLog10;
@@ -952,7 +986,7 @@ bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c, bool 
             end_factor(p, true, restart, u, u, false);
             continue;
         }
-        if (const std::size_t start = p; !literal(p, value)) {
+        if (const std::size_t start = p; !literal(p, value, start == 1 && text[0] == '/')) {
             // Not a literal of digits with at most one ".": maybe one with an exponent before a tail
             // (every such one fails at its "E" above).
             std::size_t e_first = 0, e_last = 0;
@@ -977,7 +1011,7 @@ bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c, bool 
             // factor and the text end before it (end_factor counts no operator for it).
             if (p + 1 == text.size()) break;
             const std::size_t at = ++p;
-            if (!literal(p, value)) return false; // also a "/" before a "*", a "/" or a "."
+            if (!literal(p, value, true)) return false; // also a "/" before a "*", a "/" or a "."
             // A divisor with a tail (a second "."): the forward scan stops there, so it divides by
             // the literal before it, as any divisor does, and the factor ends.
             tailed = p < text.size() && text[p] != '*' && text[p] != '/';
@@ -988,6 +1022,7 @@ bool QuietChains::bounded_chain(std::string_view text, int base, Chain& c, bool 
             // digit comes before the point (fewer digits may follow it), else at least the power of
             // ten of that digit; one that does not hold it reads as 0.
             std::size_t first = at;
+            if (first < p && (text[first] == '+' || text[first] == '-')) ++first;
             while (first < p && (text[first] == '0' || text[first] == '.')) ++first;
             std::size_t point = at;
             while (point < p && text[point] != '.') ++point;
@@ -1123,8 +1158,11 @@ bool QuietChains::Chain::verdict(Inside in, bool from_digit, bool from_slash) {
     if (tail[b]) return false;
     // A level that begins with the factor's digit has a first summation term that is not empty:
     // an operator must read a tail, so that the term after it begins with the "." of a product
-    // (a tail of one "." and its digits: see bounded_chain).
+    // (a tail of one "." and its digits: see bounded_chain). Its first run is read with no sign
+    // (the summation's first term begins with the product it wrote): not argued for a chain with
+    // signs or factorials.
     if (from_digit) {
+        if (signs) return false;
         const std::size_t j = next_tail[b];
         if (j + 1 >= star.size() || star[j + 1] >= in.last || groups[j]) return false;
     }
@@ -1198,8 +1236,8 @@ bool QuietChains::quiet(const txt::GapText& t, const Bookkeeping& k, Inside in, 
         w->scanned = true;
         budget_ -= w->range.length();
         Chain c;
-        w->chain =
-            budget_ >= 0 && bounded_chain(t.view(w->range.first, w->range.last, scratch_), w->range.first, c);
+        w->chain = budget_ >= 0 && bounded_chain(t.view(w->range.first, w->range.last, scratch_),
+                                                 w->range.first, c, false, true);
         if (w->chain) {
             w->at = chains_.size();
             chains_.push_back(std::move(c));
