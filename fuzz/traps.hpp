@@ -234,15 +234,16 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         {"wrapped_halving_quotients", m.wrapped(".", "(/2", "/2")},
         // The same with a sign on each divisor in front: the quotients of a level have the other
         // sign than those of the level it is embedded in, zeros too, so that the two runs never
-        // meet and every level runs the chain to its end: quadratic. The magnitude bound takes no
-        // sign.
-        {"wrapped_halving_quotients_under_signs", m.wrapped("!", "(/-2", "/2"), false},
+        // meet and every level runs the chain to its end (quadratic, about 17 s at the input limit)
+        // until the walk's bound took a sign and a factorial right after a "/": magnitudes bound
+        // the quotients whatever their signs, and every divisor reads as 2 in magnitude.
+        {"wrapped_halving_quotients_under_signs", m.wrapped("!", "(/-2", "/2")},
         // Two more of the forms the search found: the inside ends with "/" (its last operator is
         // never applied; linear, but about 4.5 s at the input limit until the walk's bound took an
         // inside that ends with a "/" right after a literal, as the one without it), and a sign
-        // after each "/" of the right-hand run (the bound takes no sign).
+        // after each "/" of the right-hand run (3.5 s until the bound took the signs above).
         {"wrapped_halving_quotients_before_halvings", m.wrapped(".", "(/2", "2/")},
-        {"wrapped_halving_quotients_before_signed_halves", m.wrapped("(", "(/2", "/+2"), false},
+        {"wrapped_halving_quotients_before_signed_halves", m.wrapped("(", "(/2", "/+2")},
         // Unclosed levels of quotients of fives before a run of products of nines ("/5(" k times,
         // "1.1%", "9*" k times): level j is "/5" j - 1 times, "51.1*1.0/100.09", then "*9" k times.
         // Every level begins with "/" and is put off; the outer levels' quotients underflow to
@@ -256,7 +257,8 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         // The same with a sign on each divisor ("/-5(" k times, "11((%", "5*" k times): a level's
         // quotients have the other sign than those of the level it is embedded in, zeros too, so
         // that the runs never meet and every level runs to the end of the text: quadratic (as
-        // wrapped_halving_quotients_under_signs). The magnitude bound takes no sign.
+        // wrapped_halving_quotients_under_signs). The magnitude bound, which takes the signs, refuses
+        // them as it refuses the unsigned ones.
         {"unclosed_signed_quotients_of_fives", m.wrapped("11((%", "/-5(", "5*"), false},
         // Runs of the two: "/5(" over half the text, then "5*". The levels whose quotients have not
         // underflowed (about the first 464) each run their chains until both runs have underflowed
