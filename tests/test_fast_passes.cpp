@@ -629,6 +629,24 @@ INSTANTIATE_TEST_SUITE_P(
         WrappedChain{"sum", "(*1.1", "1", "+1.1)", 30}),
     [](const testing::TestParamInfo<WrappedChain>& p) { return std::string(p.param.name); });
 
+// Levels that end within a divisor with a sign or a factorial mark, every cut against every way the
+// levels around them go on with it: the inner level's divisor is `cut` (a sign only, a sign and
+// zeros, a sign and a digit, with a point), and each level around it adds `rest` after its ")"
+// (digits, a factorial mark, a point and digits, another factor).
+class FastPassesOnSignedCuts : public testing::TestWithParam<std::tuple<std::string, std::string>> {};
+
+TEST_P(FastPassesOnSignedCuts, AgreeWithThePlainPasses) {
+    const auto& [cut, rest] = GetParam();
+    using traps::detail::repeat;
+    expect_agree(repeat("(/3", 10) + "(/4(/7777)/" + cut + repeat(")" + rest, 10) + ")");
+    expect_agree(repeat("(/-3", 10) + "(/-4(/7777)/" + cut + ")" + rest + repeat(")*2", 10));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, FastPassesOnSignedCuts,
+                         testing::Combine(testing::Values("-", "+", "-0", "+00", "-1", "+2", "-0.", "-1.5",
+                                                          "-12"),
+                                          testing::Values("5", "0", "!", ".5", "0!", "*2", "/2")));
+
 // Random product chains with tails, wrapped in levels put off (closed or never closed): factors
 // with and without divisors, with tails after a literal or a quotient, large, small and zero
 // factors, so that runs start from either sign, go below the smallest normal double, and reach
