@@ -258,7 +258,7 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         // quotients have the other sign than those of the level it is embedded in, zeros too, so
         // that the runs never meet and every level runs to the end of the text: quadratic (as
         // wrapped_halving_quotients_under_signs). The magnitude bound, which takes the signs, refuses
-        // them as it refuses the unsigned ones.
+        // them (all but one) as it refuses the unsigned ones.
         {"unclosed_signed_quotients_of_fives", m.wrapped("11((%", "/-5(", "5*"), false},
         // Runs of the two: "/5(" over half the text, then "5*". The levels whose quotients have not
         // underflowed (about the first 464) each run their chains until both runs have underflowed
