@@ -607,6 +607,8 @@ INSTANTIATE_TEST_SUITE_P(
         WrappedChain{"factorial_divisor_cut_before_its_mark", "(/3", "(/4(/7777)/-12)!", ")*2", 10},
         WrappedChain{"factorial_of_zero_cut_before_its_mark", "(/3", "(/4(/7777)/0)!", ")*2", 10},
         WrappedChain{"signed_divisor_with_tail", "(/-2", "*3/-2.5.5*1" + std::string(300, '0'), "/2", 20},
+        WrappedChain{"signed_divisor_with_tail_of_two_groups", "(/-2",
+                     "*3/-2.5.5.25*1" + std::string(300, '0'), "/2", 20},
         WrappedChain{"signed_quotients_then_products", "(/-2", "*1" + std::string(300, '0'), "/-2*9", 30},
         WrappedChain{"signed_quotient_and_product_levels", "(/-2(*3", "!", "/2*3", 30},
         WrappedChain{"factorial_divisors", "(/-3!", "/170!", "/+2!", 20},
