@@ -820,6 +820,9 @@ class QuietChains {
         Inside range;
         bool scanned = false, chain = false;
         std::size_t at = 0; // its Chain in chains_
+        // The "+" before a run of digits that ends it, after a last factor of digits, "." and "/"
+        // with no tail (-1: none); its chain is then that of the text before the "+".
+        int plus = -1;
     };
     void gather(const Bookkeeping& k, int first, int last);
 
@@ -1235,17 +1238,43 @@ bool QuietChains::quiet(const txt::GapText& t, const Bookkeeping& k, Inside in, 
     if (!w->scanned) {
         w->scanned = true;
         budget_ -= w->range.length();
+        // A summation term of digits (maybe none) after the last factor: "+" right after a digit
+        // or a "." that ends a literal. Every scan of the last factor's operands stops at that "+"
+        // (a sign only at an operand's start, or after an "E"), no back scan joins it (the
+        // character before every left operand is a "*" or a first "/"), and the summation's first
+        // term, from the "*" or "/" the level begins with, is empty: it is refused there, before
+        // anything reads the "+" or what follows, so the level reports what the text before the
+        // "+" reports.
+        int plus = w->range.last;
+        while (plus >= w->range.first && t.at(plus) >= '0' && t.at(plus) <= '9') --plus;
+        if (plus > w->range.first && t.at(plus) == '+') {
+            int q = plus - 1;
+            const auto plain = [](char ch) { return (ch >= '0' && ch <= '9') || ch == '.' || ch == '/'; };
+            if (t.at(q) != '/' && plain(t.at(q))) {
+                while (q >= w->range.first && plain(t.at(q))) --q;
+                if (q >= w->range.first && t.at(q) == '*') w->plus = plus;
+                if (q < w->range.first && t.at(w->range.first) == '/') w->plus = plus;
+            }
+        }
+        const int end = w->plus >= 0 ? w->plus - 1 : w->range.last;
         Chain c;
-        w->chain = budget_ >= 0 && bounded_chain(t.view(w->range.first, w->range.last, scratch_),
-                                                 w->range.first, c, false, true);
+        w->chain = budget_ >= 0 &&
+                   bounded_chain(t.view(w->range.first, end, scratch_), w->range.first, c, false, true);
+        // A last factor with a tail is left out: its scans were not argued.
+        if (w->chain && w->plus >= 0 && (c.tail.empty() || c.tail.back())) w->chain = false;
         if (w->chain) {
             w->at = chains_.size();
             chains_.push_back(std::move(c));
         }
     }
-    if (!w->chain ||
-        !chains_[w->at].verdict(from_digit ? Inside{in.first - 1, in.last} : in, from_digit, from_slash))
-        return false;
+    if (!w->chain) return false;
+    Inside asked = from_digit ? Inside{in.first - 1, in.last} : in;
+    if (w->plus >= 0 && in.last >= w->plus) {
+        // Within the summation term: the first term of a level from a digit is not empty.
+        if (from_digit) return false;
+        asked.last = w->plus - 1;
+    }
+    if (!chains_[w->at].verdict(asked, from_digit, from_slash)) return false;
     if constexpr (kCheckContracts) {
         if (affordable(++checks_, static_cast<std::size_t>(in.length()))) {
             const StatusAside aside(StatusAside::Numbers::cleared);
