@@ -305,9 +305,10 @@ inline std::vector<Trap> all(std::size_t limit = kLimit) {
         // they are put off, none reports anything, and the walk at the end makes every one, each
         // embedded in the one before, whose product chain it has times a constant (9 or 0.01, one
         // factor more in front), so that the runs meet only where both underflowed: linear. The
-        // magnitude bound refuses them, as the chain ends in the summation term "+55...5".
-        {"wrapped_nine_percents_before_closing_fives", m.wrapped("1+", "(*9(%", ")5"), false},
-        {"wrapped_nine_quotients_before_closing_fives", m.wrapped("1+", "(/9*9(%", ")5"), false},
+        // magnitude bound took none of them, as the chain ends in the summation term "+55...5";
+        // it now takes that term of digits after the last factor, and passes every level.
+        {"wrapped_nine_percents_before_closing_fives", m.wrapped("1+", "(*9(%", ")5"), true},
+        {"wrapped_nine_quotients_before_closing_fives", m.wrapped("1+", "(/9*9(%", ")5"), true},
     };
 }
 
