@@ -724,6 +724,23 @@ TEST_P(FastPassesOnRandomTails, AgreeWithThePlainPasses) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FastPassesOnRandomTails, testing::Range(0, 16));
 
+// Forty texts of levels that begin with "/" and a divisor drawn from `divisors`, around `inner` or
+// one to three more divisors, each level closed by a divisor (with its ")" or never closed),
+// sometimes after a level with a result text, each run by the fast and the plain passes.
+void expect_quotient_levels_agree(shapes::Choices& c, const std::vector<std::string>& divisors,
+                                  const std::string& inner) {
+    const auto divisor = [&] { return divisors[c.below(divisors.size())]; };
+    for (int k = 0; k < 40; ++k) {
+        std::string open = "(/" + divisor(), core = c.below(2) == 0 ? inner : "/" + divisor(), close;
+        for (std::size_t i = c.below(3); i > 0; --i) core += "/" + divisor();
+        close = "/" + divisor() + (c.below(2) == 0 ? ")" : "");
+        std::string text = random_levels(c, open, core, close);
+        if (c.below(4) == 0) text = "(2+3+4)+" + text;
+        expect_agree(text);
+        if (testing::Test::HasFailure()) return;
+    }
+}
+
 // Random quotient chains wrapped in levels that begin with "/", each at a divisor of the widest
 // (closed or never closed): divisors of at least 1 and below it, large, tiny, zero and with a
 // tail, and products after them, so that quotients underflow, overflow through a small divisor and
@@ -747,16 +764,7 @@ TEST_P(FastPassesOnRandomQuotientLevels, AgreeWithThePlainPasses) {
                                                       "2*1" + std::string(200, '0'),
                                                       "2*0.5.5"};
     shapes::Choices c(static_cast<std::uint64_t>(GetParam()) * 6151u + 11u);
-    const auto divisor = [&] { return divisors[c.below(divisors.size())]; };
-    for (int k = 0; k < 40; ++k) {
-        std::string open = "(/" + divisor(), core = c.below(2) == 0 ? "." : "/" + divisor(), close;
-        for (std::size_t i = c.below(3); i > 0; --i) core += "/" + divisor();
-        close = "/" + divisor() + (c.below(2) == 0 ? ")" : "");
-        std::string text = random_levels(c, open, core, close);
-        if (c.below(4) == 0) text = "(2+3+4)+" + text;
-        expect_agree(text);
-        if (HasFailure()) return;
-    }
+    expect_quotient_levels_agree(c, divisors, ".");
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FastPassesOnRandomQuotientLevels, testing::Range(0, 16));
@@ -826,16 +834,7 @@ TEST_P(FastPassesOnRandomSignedQuotientLevels, AgreeWithThePlainPasses) {
                                                       "-2*1" + std::string(200, '0'),
                                                       "2"};
     shapes::Choices c(static_cast<std::uint64_t>(GetParam()) * 5153u + 17u);
-    const auto divisor = [&] { return divisors[c.below(divisors.size())]; };
-    for (int k = 0; k < 40; ++k) {
-        std::string open = "(/" + divisor(), core = c.below(2) == 0 ? "!" : "/" + divisor(), close;
-        for (std::size_t i = c.below(3); i > 0; --i) core += "/" + divisor();
-        close = "/" + divisor() + (c.below(2) == 0 ? ")" : "");
-        std::string text = random_levels(c, open, core, close);
-        if (c.below(4) == 0) text = "(2+3+4)+" + text;
-        expect_agree(text);
-        if (HasFailure()) return;
-    }
+    expect_quotient_levels_agree(c, divisors, "!");
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FastPassesOnRandomSignedQuotientLevels, testing::Range(0, 16));
